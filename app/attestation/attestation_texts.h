@@ -21,6 +21,18 @@ QString formatNir(const QString& nir);
 // Scheme code, fund code and card centre code of the first entry, one space between each.
 QString organisationText(const QStringList& firstEntry);
 
+// The font and size of the notes under a beneficiary.
+inline constexpr double kNoteFontSize = 8;
+
+// Width of `text` in points in Arial-Italic at `size`, measured as the PDF writer measures it:
+// its own width table, each character as the byte it is written as.
+double noteWidth(const QString& text, double size = kNoteFontSize);
+
+// `text` as lines no wider than `width` points in Arial-Italic at `size`: cut at spaces, the
+// space at a cut not printed; only a word wider than a whole line is cut inside it. A text
+// that fits is one line, unchanged.
+QStringList wrapNote(const QString& text, double width, double size = kNoteFontSize);
+
 // "Extrait le dd/mm/yyyy - hh:nn:ss depuis la carte portant numéro de série " + serial.
 // Written with fixed separators and digits whatever the process locale.
 QString extractionLine(const QDateTime& at, const QString& serial);
