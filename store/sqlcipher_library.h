@@ -7,9 +7,18 @@
 #include <memory>
 #include <sqlcipher/sqlite3.h>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace kelvora::store
 {
+
+// Debian 13 ships SQLCipher 4 as .so.1, Debian 12 SQLCipher 3 as .so.0; one package serves both,
+// so the program opens whichever is there, the newer first.
+inline const std::vector<std::string> kSqlCipherFiles = {"libsqlcipher.so.1", "libsqlcipher.so.0"};
+
+// The file name SQLCipher 4 is known by: its stores need to be told to use SQLCipher 3's format.
+inline constexpr std::string_view kSqlCipher4File = "libsqlcipher.so.1";
 
 // The engine's functions the store calls. decltype only names their types: nothing here makes
 // the program itself depend on the library.
@@ -27,12 +36,13 @@ struct SqlCipher {
     decltype(&::sqlite3_column_bytes) column_bytes;
 };
 
-// Opens `file` and binds the table; throws OpenError, in French, when the file or one of the
-// functions is missing.
-LoadedFunctions<SqlCipher> loadSqlCipher(const std::string& file);
+// Opens the first of `files` found and binds the table; throws OpenError, in French, naming
+// every file tried when none is found, or the first missing function.
+LoadedFunctions<SqlCipher> loadSqlCipher(const std::vector<std::string>& files);
 
-// The library by its versioned name, loaded once for the whole process and kept until it ends;
-// safe from any thread. Throws as loadSqlCipher does, and tries again at the next call.
-const SqlCipher& sqlCipher();
+// The library by one of kSqlCipherFiles, loaded once for the whole process and kept until it
+// ends; safe from any thread. Throws as loadSqlCipher does, and tries again at the next call.
+const LoadedFunctions<SqlCipher>& loadedSqlCipher();
+inline const SqlCipher& sqlCipher() { return loadedSqlCipher().functions; }
 
 } // namespace kelvora::store
