@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
     }
     // The daily update check goes to a closed local port: it fails at once, never on the
     // network.
-    window.core().appli_url_update =
+    window.core().install.appli_url_update =
         QStringLiteral("http://127.0.0.1:9/obtenir-derniere-version.php");
     window.show();
     QApplication::processEvents();
@@ -61,7 +61,7 @@ int main(int argc, char* argv[])
         window.tab_carte->pin_cps->setText(QStringLiteral("1234"));
         window.action_vitale2Click();
         QApplication::processEvents();
-        if (window.core().appli_check_continue != 0 && failed++ == 0)
+        if (window.core().runStopped() && failed++ == 0)
             std::fprintf(stderr, "reading %d failed: %s\n%s\n", i,
                          qPrintable(window.tab_launch->label_suivi->text()),
                          qPrintable(window.tab_debug->debug_texte->toPlainText()));

@@ -168,10 +168,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RunCore core(platform, platform, view);
     const QString folder = QString::fromStdString(fuzz::scratchFolder().string() + "/");
     platform.exeFolder = folder;
-    core.appli_dossier_apilec = folder;
-    core.appli_dossier_apilec_force = folder.toLocal8Bit();
-    core.appli_ini_file = folder + QStringLiteral("api_lec.ini");
-    core.appli_reader_lec = QStringLiteral("N/A");
+    core.install.appli_dossier_apilec = folder;
+    core.install.appli_dossier_apilec_force = folder.toLocal8Bit();
+    core.install.appli_ini_file = folder + QStringLiteral("api_lec.ini");
+    core.cards.appli_reader_lec = QStringLiteral("N/A");
     if (!core.appli_apilec.load(platform, folder))
         fuzz::fail("the answering library did not bind");
     const fuzz::BorrowedStore borrowed(core);

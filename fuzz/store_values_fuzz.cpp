@@ -36,8 +36,8 @@ void setUpFolders(testing::FakePlatform& platform, RunCore& core)
     }();
     (void)made;
     platform.exeFolder = QString::fromStdString((root / "bin").string() + "/");
-    core.appli_dossier_apilec = QString::fromStdString((root / "apilec").string() + "/");
-    core.appli_dossier_apilec_force = core.appli_dossier_apilec.toLocal8Bit();
+    core.install.appli_dossier_apilec = QString::fromStdString((root / "apilec").string() + "/");
+    core.install.appli_dossier_apilec_force = core.install.appli_dossier_apilec.toLocal8Bit();
 }
 
 } // namespace

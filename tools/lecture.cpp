@@ -33,7 +33,7 @@ private:
 };
 
 // A screen that keeps what the run shows: the PIN and the first failure's label.
-class ConsoleView : public RunView
+class ConsoleView : public RunView, public UpdateView
 {
 public:
     QString pin;
@@ -157,16 +157,14 @@ int runLecture(const QString& programData, std::istream& pinInput, std::ostream&
     core.FormCreate();
     if (core.appli_fin_demandee)
         return 1;
-    UpdateService maj(core);
-    action_vitale2Click(core, maj);
+    UpdateService maj(core, view);
+    lireCarteVitale(core, maj);
     view.pin.fill(QLatin1Char('\0'));
 
-    const QString logPath = core.appli_dossier_commun + QLatin1Char('/') + core.appli_save_name;
-    try {
-        diagnostics::saveDebugLog(core.debug, logPath);
-    } catch (const std::exception& e) {
-        err << "kelvora-admin : " << e.what() << '\n';
-    }
+    const QString logPath = core.install.appli_dossier_commun + QLatin1Char('/') +
+                            QLatin1String(diagnostics::kDiagnosticFileName);
+    if (const auto why = diagnostics::saveDebugLog(core.debug, logPath))
+        err << "kelvora-admin : " << why->reason.toStdString() << '\n';
 
     int failed = -1;
     for (int i = 0; i < kEtatRowCount; ++i) {

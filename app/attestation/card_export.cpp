@@ -30,12 +30,12 @@ std::optional<Failure> enregistrerDonnees(const VitaleRecord& record,
     return io::replaceFile(path, donneesExportees(record, dateLecture, format));
 }
 
-void btn_exporterClick(RunCore& core)
+void exporterDonnees(RunCore& core)
 {
     const QString caption = QStringLiteral("Export des données de la carte");
     // Only the data of the reading that just succeeded: a failed or running reading has none
     // that belongs to the certificate on this page.
-    if (core.appli_run_en_cours || core.appli_check_continue != 0 ||
+    if (core.appli_run_en_cours || core.runStopped() ||
         core.appli_vitale.donnees.beneficiaires.isEmpty()) {
         core.dialogs().messageBox(
             QStringLiteral("Aucune donnée de carte à exporter.\rVeuillez relancer la procédure "

@@ -29,6 +29,6 @@ std::optional<Failure> enregistrerDonnees(const VitaleRecord& record,
 
 // « Exporter les données… »: the save dialog with one filter per format, in the folder the
 // copy proposes; nothing written when the dialog is cancelled; a message says what happened.
-void btn_exporterClick(RunCore& core);
+void exporterDonnees(RunCore& core);
 
 } // namespace kelvora::attestation

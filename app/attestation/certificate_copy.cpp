@@ -57,10 +57,10 @@ std::optional<Failure> enregistrerCopie(const QString& certificate, const QStrin
 {
     QFile source(certificate);
     if (!source.open(QIODevice::ReadOnly))
-        return Failure{QStringLiteral("l'attestation est introuvable"), ENOENT};
+        return Failure::ofErrno(QStringLiteral("l'attestation est introuvable"), ENOENT);
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError || bytes.isEmpty())
-        return Failure{QStringLiteral("l'attestation est illisible"), EIO};
+        return Failure::ofErrno(QStringLiteral("l'attestation est illisible"), EIO);
     return io::replaceFile(target, bytes);
 }
 

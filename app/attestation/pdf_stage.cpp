@@ -28,7 +28,7 @@ StageResult creation_pdfExecute(RunCore& core)
         if (cause) {
             core.AddDebugText(QStringLiteral("Cause : ") + cause->reason + QStringLiteral("\r\n"),
                               StyleNone, ClBlack);
-            if (cause->error == EISDIR)
+            if (cause->kind == Failure::Kind::Errno && cause->error == EISDIR)
                 result.suivi = QStringLiteral("Un dossier porte le nom du PDF !");
         }
         return result;
@@ -51,8 +51,10 @@ StageResult creation_pdfExecute(RunCore& core)
         core.appli_date_lecture = core.platform().now();
         bytes =
             attestationBytes(core.appli_vitale, *logo.Picture().Graphic(), core.appli_date_lecture);
-    } catch (const std::exception&) {
-        return failed(QStringLiteral("Impossible d'écrire dans le fichier PDF, "), std::nullopt);
+    } catch (const std::exception& e) {
+        // The PDF writer's own words say what it could not do (the logo, a text, the page).
+        return failed(QStringLiteral("Impossible d'écrire dans le fichier PDF, "),
+                      Failure{QString::fromUtf8(e.what())});
     }
 
     // Built whole in memory first; a failed write (a full disk) leaves the file empty, never
@@ -78,12 +80,12 @@ void check_pdfExecute(RunCore& core)
                   {QStringLiteral("Génération du PDF"), QStringLiteral("Génération du PDF"),
                    QStringLiteral("PDF en erreur !")},
                   [&core] { return creation_pdfExecute(core); });
-    if (core.appli_check_continue == 0)
+    if (!core.runStopped())
         core.AddDebugText(QStringLiteral("le PDF a été correctement généré\r\n"), StyleBold,
                           ClGreen);
 }
 
-void image_pdfClick(RunCore& core)
+void ouvrirAttestation(RunCore& core)
 {
     const QString path = core.attestationPath();
     if (QFileInfo(path).isFile()) {
@@ -103,7 +105,7 @@ void image_pdfClick(RunCore& core)
         QStringLiteral("Erreur ouverture PDF..."), MessageIcon::Information);
 }
 
-void btn_copieClick(RunCore& core)
+void enregistrerCopieAttestation(RunCore& core)
 {
     const QString caption = QStringLiteral("Copie de l'attestation");
     const QString proposed = proposedSavePath(
@@ -138,12 +140,12 @@ QString withoutFinalStop(QString reason)
 
 } // namespace
 
-void btn_imprimerClick(RunCore& core)
+void imprimerAttestation(RunCore& core)
 {
     const QString caption = QStringLiteral("Impression de l'attestation");
     const QString path = core.attestationPath();
     if (!QFileInfo(path).isFile() || QFileInfo(path).size() == 0) {
-        image_pdfClick(core);
+        ouvrirAttestation(core);
         return;
     }
     if (const auto why = core.platform().printDocument(path)) {

@@ -9,11 +9,11 @@ namespace kelvora::attestation
 StageResult creation_pdfExecute(RunCore& core);
 void check_pdfExecute(RunCore& core);
 // Opens the certificate with the desktop's viewer, or says it is not there.
-void image_pdfClick(RunCore& core);
+void ouvrirAttestation(RunCore& core);
 // « Enregistrer une copie… »: the save dialog in the documents folder with the patient's
 // name proposed, the copy written whole, a confirmation naming the file.
-void btn_copieClick(RunCore& core);
+void enregistrerCopieAttestation(RunCore& core);
 // « Imprimer »: the certificate to the default printer, or a message saying how else.
-void btn_imprimerClick(RunCore& core);
+void imprimerAttestation(RunCore& core);
 
 } // namespace kelvora::attestation

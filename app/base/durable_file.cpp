@@ -21,7 +21,7 @@ namespace
 
 Failure failure(int error)
 {
-    return {systemReason(error), error};
+    return Failure::ofErrno(systemReason(error), error);
 }
 
 } // namespace
@@ -191,7 +191,7 @@ std::optional<Failure> writeIntoStream(const QByteArray& name, bool followLink,
     FileHandle file(::open(name.constData(), flags));
     if (!file.isOpen()) {
         if (errno == ENXIO)
-            return Failure{QStringLiteral("aucun programme ne lit ce tube nommé"), ENXIO};
+            return Failure::ofErrno(QStringLiteral("aucun programme ne lit ce tube nommé"), ENXIO);
         return failure(errno);
     }
     struct stat opened {
@@ -279,52 +279,6 @@ std::optional<Failure> replaceFile(const QString& path, QByteArrayView bytes, Wr
                                       "nom")};
     // A block device: writing would overwrite a disk, replacing it would remove the device.
     return Failure{QStringLiteral("un disque ou une partition porte ce nom")};
-}
-
-PendingFile::~PendingFile()
-{
-    cancel();
-}
-
-std::optional<Failure> PendingFile::open(const QString& path, WriteFunction write)
-{
-    cancel();
-    path_ = path;
-    write_ = write != nullptr ? write : ::write;
-    // An old file of that name goes first: unlink() removes a planted link, never its target.
-    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-        return failure(errno);
-    return createTemporaryBeside(path, file_, temporary_);
-}
-
-std::optional<Failure> PendingFile::write(QByteArrayView bytes)
-{
-    return writeAll(file_.fd(), bytes, write_);
-}
-
-std::optional<Failure> PendingFile::commit()
-{
-    if (!file_.isOpen())
-        return failure(EBADF);
-    std::optional<Failure> why = writeAndSync(file_.fd(), {}, write_);
-    if (!why)
-        why = file_.close();
-    if (!why)
-        why = renameInto(temporary_, path_);
-    if (why) {
-        cancel();
-        return why;
-    }
-    temporary_.clear();
-    return std::nullopt;
-}
-
-void PendingFile::cancel()
-{
-    file_ = FileHandle();
-    if (!temporary_.isEmpty())
-        ::unlink(temporary_.constData());
-    temporary_.clear();
 }
 
 namespace

@@ -61,35 +61,10 @@ std::optional<Failure> writeAndSync(int fd, QByteArrayView bytes, WriteFunction 
 std::optional<Failure> replaceFile(const QString& path, QByteArrayView bytes,
                                    WriteFunction write = nullptr);
 
-// A file that arrives piece by piece (a download) and takes its name only when complete. It is
-// written under a fresh temporary name beside `path`, created exclusively: a symbolic link that
-// another account planted at either name is never followed. An old file at `path` is removed
-// when the writing begins. Dropped without commit(), the temporary file is removed.
-class PendingFile
-{
-public:
-    PendingFile() = default;
-    ~PendingFile();
-    PendingFile(const PendingFile&) = delete;
-    PendingFile& operator=(const PendingFile&) = delete;
-
-    std::optional<Failure> open(const QString& path, WriteFunction write = nullptr);
-    std::optional<Failure> write(QByteArrayView bytes);
-    // Flushes to the disk, closes, then renames over `path`; on failure nothing is left.
-    std::optional<Failure> commit();
-    void cancel();
-
-private:
-    QString path_;
-    QByteArray temporary_;
-    FileHandle file_;
-    WriteFunction write_ = nullptr;
-};
-
 // The temporary names replaceFile uses: "<name>.kelvora-XXXXXX".
 inline constexpr char kTemporaryMark[] = ".kelvora-";
 
-// Removes the temporary files that an interrupted save or download left in `folder`: names
+// Removes the temporary files that an interrupted save left in `folder`: names
 // "<name>.kelvora-XXXXXX" or "<name>.XXXXXX" (Qt's) for the given names, untouched for at
 // least `minimumAgeSeconds`, so another process's save in progress is left alone.
 void removeStrayTemporaries(const QString& folder, const QStringList& names,

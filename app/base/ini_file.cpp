@@ -21,13 +21,14 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
     return fromCp1252(QByteArrayView(found->data(), qsizetype(found->size())));
 }
 
-bool IniFile::writeString(const QString& section, const QString& key, const QString& value)
+std::optional<Failure> IniFile::writeString(const QString& section, const QString& key,
+                                            const QString& value)
 {
-    error_.clear();
-    errorNumber_ = 0;
-    auto fail = [this](const QString& reason) {
-        error_ = QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path_, reason);
-        return false;
+    auto fail = [this](const QString& reason, int number = 0) {
+        Failure failure{QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path_, reason)};
+        if (number != 0)
+            failure = Failure::ofErrno(std::move(failure.reason), number);
+        return failure;
     };
 
     std::string bytes;
@@ -49,11 +50,9 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
 
     // Written whole beside it, then renamed: a failure leaves the old file as it was.
     const auto& data = text.bytes();
-    if (const auto why = io::replaceFile(path_, QByteArrayView(data.data(), qsizetype(data.size())))) {
-        errorNumber_ = why->error;
-        return fail(why->reason);
-    }
-    return true;
+    if (const auto why = io::replaceFile(path_, QByteArrayView(data.data(), qsizetype(data.size()))))
+        return fail(why->reason, why->kind == Failure::Kind::Errno ? why->error : 0);
+    return std::nullopt;
 }
 
 } // namespace kelvora::reader

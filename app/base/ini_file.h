@@ -3,6 +3,8 @@
 // Writing changes only the one value and replaces the file in one step.
 #pragma once
 
+#include "base/failure.h"
+
 #include <QString>
 #include <optional>
 
@@ -29,16 +31,12 @@ public:
     }
 
     // Writes through a temporary file renamed over the old one, so a failure leaves the file
-    // as it was. On failure returns false and errorString() names the file and the reason.
-    bool writeString(const QString& section, const QString& key, const QString& value);
-    const QString& errorString() const { return error_; }
-    // The system's error number of the last failed write, 0 when it was not the system's.
-    int errorNumber() const { return errorNumber_; }
+    // as it was. The failure's reason names the file.
+    std::optional<Failure> writeString(const QString& section, const QString& key,
+                                       const QString& value);
 
 private:
     QString path_;
-    QString error_;
-    int errorNumber_ = 0;
 };
 
 } // namespace kelvora::reader

@@ -59,7 +59,7 @@ void ApiLecLibrary::unload()
     path_.clear();
 }
 
-QString ApiLecLibrary::missing() const
+std::optional<QString> ApiLecLibrary::missing() const
 {
     if (!loaded())
         return QString::fromLatin1(kApiLecFileName);
@@ -68,16 +68,18 @@ QString ApiLecLibrary::missing() const
         if (functions_[i] == nullptr)
             absent.append(QString::fromLatin1(kNames[i]));
     }
+    if (absent.isEmpty())
+        return std::nullopt;
     return absent.join(QStringLiteral(", "));
 }
 
-QString ApiLecLibrary::missing(LecFunction function) const
+std::optional<QString> ApiLecLibrary::missing(LecFunction function) const
 {
     if (!loaded())
         return QString::fromLatin1(kApiLecFileName);
     if (functions_[indexOf(function)] == nullptr)
         return QString::fromLatin1(lecFunctionName(function));
-    return {};
+    return std::nullopt;
 }
 
 template <typename Fn, typename... Args>

@@ -54,12 +54,12 @@ public:
 
     bool loaded() const { return library_ != nullptr; }
     // Loaded and all 13 functions resolved.
-    bool complete() const { return loaded() && missing().isEmpty(); }
-    // Empty when everything is there; else the library's file name when it did not load, or
+    bool complete() const { return !missing(); }
+    // Nothing when everything is there; else the library's file name when it did not load, or
     // the names of the functions it lacks, joined by ", ".
-    QString missing() const;
-    // Empty when `function` can be called; else the library's file name or the function name.
-    QString missing(LecFunction function) const;
+    std::optional<QString> missing() const;
+    // Nothing when `function` can be called; else the library's file name or the function name.
+    std::optional<QString> missing(LecFunction function) const;
     // The file asked for by the last successful load.
     const QString& path() const { return path_; }
     // The loader's message for the last failed load.

@@ -53,7 +53,7 @@ QString dictionnaire_lec(RunCore& core, qint16 table, const QString& code)
     QByteArray label(kLabelCapacity, '\0');
     quint16 capacity = kLabelCapacity;
     quint16 error = 0;
-    const auto r = core.appli_apilec.dictionnaire(core.appli_dossier_apilec_force.constData(),
+    const auto r = core.appli_apilec.dictionnaire(core.install.appli_dossier_apilec_force.constData(),
                                                   table, ansiCode.constData(), "00000000",
                                                   label.data(), &capacity, &error);
     const int retour = r ? int(*r) : -1;
@@ -77,26 +77,24 @@ void check_donneesExecute(RunCore& core)
         .alsoNeeds = reader::LecFunction::Dictionnaire,
         .reset =
             [](RunCore& c) {
-                c.appli_api_word = 0;
-                c.appli_api_error = 0;
+                c.cards.appli_api_word = 0;
+                c.cards.appli_api_error = 0;
             },
         .call =
             [&](RunCore& c) {
                 appli_api_xml = QByteArray(kReadBufferSize, '\0');
-                return int(*c.appli_apilec.lectureVitale(c.appli_api_session,
-                                                         c.appli_api_session_CPS,
+                return int(*c.appli_apilec.lectureVitale(c.cards.appli_api_session,
+                                                         c.cards.appli_api_session_CPS,
                                                          appli_api_xml.data(), &appli_api_size,
-                                                         &c.appli_api_error));
+                                                         &c.cards.appli_api_error));
             },
         .errorDetail =
             [&](const RunCore& c) {
                 return QStringLiteral("Taille retour : %1 (session : %2)\r\n")
                     .arg(appli_api_size)
-                    .arg(c.appli_api_session);
+                    .arg(c.cards.appli_api_session);
             },
-        .bloquant = {QStringLiteral("Cette erreur est bloquante pour la lecture\r\n"),
-                     QStringLiteral("Assurez-vous que le carte est bien insérée\r\n"),
-                     QStringLiteral("La carte ne peut pas être lue\r\n")},
+        .bloquant = reader::bloquantCarte(),
         .succes = QStringLiteral("La données ont été récupérées\r\n"),
         .finish =
             [&](RunCore& c, int, StageResult& result) {
@@ -110,20 +108,20 @@ void check_donneesExecute(RunCore& core)
 
 void liberation_cartes(RunCore& core)
 {
-    core.appli_api_error = 0;
-    core.appli_api_word = 0;
+    core.cards.appli_api_error = 0;
+    core.cards.appli_api_word = 0;
     const auto keep = [&core](std::optional<std::uint16_t> r) {
         if (r)
-            core.appli_api_return = *r;
+            core.cards.appli_api_return = *r;
     };
     const reader::ApiLecLibrary& lib = core.appli_apilec;
-    keep(lib.retraitMhtVitale(core.appli_api_session, 0, &core.appli_api_error));
-    keep(lib.retraitMhtCPS(core.appli_api_session_CPS, core.appli_api_word, &core.appli_api_error));
-    keep(lib.fermetureSessionVitale(core.appli_api_session, &core.appli_api_error));
-    keep(lib.fermetureSessionCPS(core.appli_api_session_CPS, &core.appli_api_error));
+    keep(lib.retraitMhtVitale(core.cards.appli_api_session, 0, &core.cards.appli_api_error));
+    keep(lib.retraitMhtCPS(core.cards.appli_api_session_CPS, core.cards.appli_api_word, &core.cards.appli_api_error));
+    keep(lib.fermetureSessionVitale(core.cards.appli_api_session, &core.cards.appli_api_error));
+    keep(lib.fermetureSessionCPS(core.cards.appli_api_session_CPS, &core.cards.appli_api_error));
     // Closed sessions: a later run that fails before opening new ones releases 0, not these.
-    core.appli_api_session = 0;
-    core.appli_api_session_CPS = 0;
+    core.cards.appli_api_session = 0;
+    core.cards.appli_api_session_CPS = 0;
 }
 
 } // namespace kelvora::carddata

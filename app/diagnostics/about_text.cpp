@@ -3,7 +3,7 @@
 namespace kelvora::diagnostics
 {
 
-QList<RtfRun> About_boxExecute(const AppState& state)
+QList<RtfRun> texteAPropos(const Installation& install)
 {
     QList<RtfRun> text;
     const int heading = StyleBold | StyleUnderline;
@@ -19,8 +19,8 @@ QList<RtfRun> About_boxExecute(const AppState& state)
     line(QStringLiteral("Courriel : support@kelvora.fr\r\n"), StyleNone);
     line(QStringLiteral("\r\nInformations de l'application\r\n"), heading);
     line(QStringLiteral("Édition : Professionnel de Santé\r\n"), StyleNone);
-    line(QStringLiteral("Version : ") + state.appli_version + QStringLiteral("\r\n"), StyleNone);
-    line(QStringLiteral("Version APILEC : ") + state.appli_apilec_version + QStringLiteral("\r\n"),
+    line(QStringLiteral("Version : ") + install.appli_version + QStringLiteral("\r\n"), StyleNone);
+    line(QStringLiteral("Version APILEC : ") + install.appli_apilec_version + QStringLiteral("\r\n"),
          StyleNone);
     line(QStringLiteral("Homologué par le GIE Vitale Sesame\r\n"), StyleNone);
     line(QStringLiteral("\r\nInformations de licence\r\n"), heading);

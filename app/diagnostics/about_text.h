@@ -2,7 +2,8 @@
 #pragma once
 
 #include "base/rtf_writer.h"
-#include "run/app_state.h"
+#include "run/installation.h"
+#include "run/run_types.h"
 
 #include <QList>
 
@@ -13,6 +14,6 @@ namespace kelvora::diagnostics
 inline constexpr char kSupportUrl[] = "https://www.kelvora.fr/support-a-distance/";
 
 // The text as styled pieces, in order.
-QList<RtfRun> About_boxExecute(const AppState& state);
+QList<RtfRun> texteAPropos(const Installation& install);
 
 } // namespace kelvora::diagnostics

@@ -21,8 +21,6 @@ public:
     QtHttpReply(QNetworkReply* reply, HttpEvents events)
         : reply_(reply), events_(std::move(events)), context_(std::make_unique<QObject>())
     {
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, context_.get(),
-                         [this] { raise(events_.headReceived); });
         QObject::connect(reply, &QNetworkReply::readyRead, context_.get(),
                          [this] { raise(events_.readyRead); });
         QObject::connect(reply, &QNetworkReply::finished, context_.get(),
@@ -43,22 +41,6 @@ public:
     QtHttpReply(const QtHttpReply&) = delete;
     QtHttpReply& operator=(const QtHttpReply&) = delete;
 
-    int status() const override
-    {
-        return reply_ ? reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
-    }
-    QByteArray rawHeader(const QByteArray& name) const override
-    {
-        return reply_ ? reply_->rawHeader(name) : QByteArray();
-    }
-    std::optional<qint64> contentLength() const override
-    {
-        const QVariant length =
-            reply_ ? reply_->header(QNetworkRequest::ContentLengthHeader) : QVariant();
-        if (!length.isValid())
-            return std::nullopt;
-        return length.toLongLong();
-    }
     qint64 bytesAvailable() const override { return reply_ ? reply_->bytesAvailable() : 0; }
     QByteArray read(qint64 maxBytes) override
     {
@@ -101,11 +83,6 @@ public:
         QNetworkProxyFactory::setUseSystemConfiguration(true);
     }
 
-    std::unique_ptr<HttpReply> get(const HttpRequest& request, HttpEvents events) override
-    {
-        return std::make_unique<QtHttpReply>(manager_.get(qtRequest(request)), std::move(events));
-    }
-
     std::unique_ptr<HttpReply> post(const HttpRequest& request, const QByteArray& body,
                                     HttpEvents events) override
     {
@@ -122,8 +99,6 @@ private:
         for (const auto& [name, value] : request.headers)
             qt.setRawHeader(name, value);
         qt.setMaximumRedirectsAllowed(request.maxRedirects);
-        if (request.transferTimeoutMs > 0)
-            qt.setTransferTimeout(request.transferTimeoutMs);
         return qt;
     }
 

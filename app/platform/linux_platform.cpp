@@ -234,7 +234,7 @@ QString pkexecReason(int code, const QString& said)
 
 std::optional<Failure> LinuxPlatform::installUpdate(const UpdateProgressHandler& progress)
 {
-    Failure failure{QString(), -1};
+    Failure failure = Failure::ofExitCode(QString(), -1);
     // pkexec must be our own child: it refuses a parent that has gone (a double fork), and
     // it names the helper, not a shell, in the password prompt. The helper takes no argument.
     QProcess pkexec;

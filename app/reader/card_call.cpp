@@ -17,10 +17,9 @@ StageResult apilec_disponible(RunCore& core, LecFunction fonction)
         // The cause is the installation, not a card: the headline says so.
         return StageResult::failure(QStringLiteral("Bibliothèque de lecture introuvable !"));
     }
-    const QString absent = core.appli_apilec.missing(fonction);
-    if (!absent.isEmpty()) {
+    if (const std::optional<QString> absent = core.appli_apilec.missing(fonction)) {
         core.AddDebugText(QStringLiteral("Fonction absente de la bibliothèque du lecteur : ") +
-                              absent + QStringLiteral("\r\n"),
+                              *absent + QStringLiteral("\r\n"),
                           StyleBold, ClRed);
         return StageResult::failure(QStringLiteral("Bibliothèque de lecture incomplète !"));
     }
@@ -79,9 +78,9 @@ void executeCardCall(RunCore& core, const CardCall& c)
         if (result.failed())
             return result;
         const int r = c.call(core);
-        core.appli_api_return = r;
+        core.cards.appli_api_return = r;
         if (r != 0)
-            classification_resultat(core, {c, r, core.appli_api_error}, result);
+            classification_resultat(core, {c, r, core.cards.appli_api_error}, result);
         else if (c.onZero)
             c.onZero(core, r, result);
         else
@@ -96,6 +95,13 @@ void executeCardCall(RunCore& core, const CardCall& c)
         }
         return result;
     });
+}
+
+QStringList bloquantCarte(const QString& carte)
+{
+    return {QStringLiteral("Cette erreur est bloquante pour la lecture\r\n"),
+            QStringLiteral("Assurez-vous que le carte%1 est bien insérée\r\n").arg(carte),
+            QStringLiteral("La carte%1 ne peut pas être lue\r\n").arg(carte)};
 }
 
 } // namespace kelvora::reader

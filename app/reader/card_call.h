@@ -67,6 +67,10 @@ struct CardCall {
     std::function<std::optional<Suivi>(const RunCore&, int r)> explain;
 };
 
+// The `bloquant` lines of a call on a card that cannot be read; `carte` follows « la carte »
+// (" CPS" for the professional card, nothing for the patient's).
+QStringList bloquantCarte(const QString& carte = {});
+
 // Runs `call` as a stage of the reading run.
 void executeCardCall(RunCore& core, const CardCall& call);
 

@@ -1,6 +1,7 @@
 #include "reader/reader_config.h"
 
 #include "base/french_errors.h"
+#include "base/ini_file.h"
 #include "reader/reader_listing.h"
 
 namespace kelvora::reader
@@ -17,11 +18,10 @@ constexpr QLatin1String kLecteurPropose("SCM Microsystems Inc. SCR35xx v2.0 USB 
 void modifierLecteur(RunCore& c, QLatin1String key, const QString& saisi)
 {
     const QString value = saisi.trimmed();
-    c.appli_ini_gestion.emplace(c.appli_ini_file);
-    if (!c.appli_ini_gestion->writeString(kSection, key, value)) {
+    if (const auto why = IniFile(c.install.appli_ini_file).writeString(kSection, key, value)) {
         c.dialogs().messageBox(
             frenchFileError(QStringLiteral("Le lecteur choisi n'a pas été enregistré."),
-                            c.appli_ini_gestion->errorNumber(), c.appli_ini_gestion->errorString()),
+                            why->error, why->reason),
             QStringLiteral("Gestion lecteur"), MessageIcon::Error);
         return;
     }
@@ -32,11 +32,11 @@ void modifierLecteur(RunCore& c, QLatin1String key, const QString& saisi)
 
 } // namespace
 
-LecteursConfigures tab_configShow(RunCore& c)
+LecteursConfigures lecteursConfigures(RunCore& c)
 {
-    c.appli_ini_gestion.emplace(c.appli_ini_file);
-    const auto show = [&c](QLatin1String key) -> LecteurConfigure {
-        if (const auto value = c.appli_ini_gestion->value(kSection, key))
+    const IniFile ini(c.install.appli_ini_file);
+    const auto show = [&ini](QLatin1String key) -> LecteurConfigure {
+        if (const auto value = ini.value(kSection, key))
             return {*value, *value};
         return {QStringLiteral("N/A (introuvable)"), kLecteurPropose};
     };
@@ -52,7 +52,7 @@ LecteursBranches lecteursDeLaBibliotheque(RunCore& c)
         return {{}, QStringLiteral("bibliothèque du lecteur introuvable"), {}};
     // The run's own listing fields are left as they are: this is only a look.
     const std::optional<ReaderListing> listing =
-        listReaders(c.appli_apilec, c.appli_dossier_apilec_force.constData());
+        listReaders(c.appli_apilec, c.install.appli_dossier_apilec_force.constData());
     if (!listing)
         return {{}, QStringLiteral("fonction Lec_ListeLecteurs absente de la bibliothèque"), {}};
     if (listing->result && *listing->result != 0)
@@ -78,12 +78,12 @@ LecteursBranches lecteursBranches(RunCore& c)
     return branches;
 }
 
-void btn_gestion_4Click(RunCore& core, const QString& lecteurVitale)
+void configurerLecteurVitale(RunCore& core, const QString& lecteurVitale)
 {
     modifierLecteur(core, kCleVitale, lecteurVitale);
 }
 
-void btn_gestion_4bClick(RunCore& core, const QString& lecteurCps)
+void configurerLecteurCps(RunCore& core, const QString& lecteurCps)
 {
     modifierLecteur(core, kCleCps, lecteurCps);
 }

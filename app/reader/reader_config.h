@@ -5,6 +5,7 @@
 #include "run/run_core.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace kelvora::reader
 {
@@ -20,19 +21,19 @@ struct LecteursConfigures {
 };
 
 // Reads the configuration file afresh.
-LecteursConfigures tab_configShow(RunCore& core);
+LecteursConfigures lecteursConfigures(RunCore& core);
 
 // Writes one reader's name, then says the program must be restarted; a failure is told in a box.
 // Spaces, tabs and line breaks around the name (a pasted line) are not part of it.
-void btn_gestion_4Click(RunCore& core, const QString& lecteurVitale);
-void btn_gestion_4bClick(RunCore& core, const QString& lecteurCps);
+void configurerLecteurVitale(RunCore& core, const QString& lecteurVitale);
+void configurerLecteurCps(RunCore& core, const QString& lecteurCps);
 
 // The readers the card library reports as connected now, in its order, then the smart-card
 // service's own, each with whether a card is in it.
 struct LecteursBranches {
     QStringList noms;
-    // Why the list could not be had, in French; empty when it was.
-    QString erreur;
+    // Why the list could not be had, in French; nothing when it was.
+    std::optional<QString> erreur;
     std::vector<SmartCardReader> pcsc;
 };
 LecteursBranches lecteursBranches(RunCore& core);

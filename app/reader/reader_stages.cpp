@@ -3,6 +3,7 @@
 #include "reader/reader_stages.h"
 
 #include "base/cp1252.h"
+#include "base/ini_file.h"
 #include "reader/card_call.h"
 #include "reader/reader_listing.h"
 
@@ -68,17 +69,17 @@ const QStringList kBloquantLecteurCps = {
 void resetSession(RunCore& c)
 {
     // Only the patient-card number is reset: the CPS call writes the other one.
-    c.appli_api_session = 0;
-    c.appli_api_error = 0;
-    c.appli_api_char = kApplication;
-    c.appli_api_word = 0;
+    c.cards.appli_api_session = 0;
+    c.cards.appli_api_error = 0;
+    c.cards.appli_api_char = kApplication;
+    c.cards.appli_api_word = 0;
 }
 
 void resetCard(RunCore& c)
 {
-    c.appli_api_error = 0;
-    c.appli_api_word = 0;
-    c.appli_api_word2 = 0;
+    c.cards.appli_api_error = 0;
+    c.cards.appli_api_word = 0;
+    c.cards.appli_api_word2 = 0;
 }
 
 QString etatCarte(quint16 etat, quint16 session)
@@ -93,7 +94,7 @@ QString sessionLecteur(quint16 nombre, quint16 session)
 
 void readConfiguredNames(RunCore& c)
 {
-    const IniFile ini(c.appli_ini_file);
+    const IniFile ini(c.install.appli_ini_file);
     const auto readName = [&](const QString& label, const QString& key, QString& field) {
         c.AddDebugText(label, StyleNone, ClBlack);
         const auto value = ini.value(QStringLiteral("Lecteur"), key);
@@ -107,9 +108,9 @@ void readConfiguredNames(RunCore& c)
         }
     };
     readName(QStringLiteral("Contenu api_lec (Vitale) : "), QStringLiteral("Ressource_Vitale"),
-             c.appli_nom_lecteur_ini);
+             c.cards.appli_nom_lecteur_ini);
     readName(QStringLiteral("Contenu api_lec (CPS) : "), QStringLiteral("Ressource_CPS"),
-             c.appli_nom_lecteur2_ini);
+             c.cards.appli_nom_lecteur2_ini);
 }
 
 // A failed reader stage adds what the smart-card service shows of the cause, after its own
@@ -131,7 +132,7 @@ void causeDuService(RunCore& c, StageResult& result, const QStringList& configur
 
 void causeVitale(RunCore& c, int, StageResult& result)
 {
-    causeDuService(c, result, {c.appli_nom_lecteur_ini, c.appli_nom_lecteur2_ini});
+    causeDuService(c, result, {c.cards.appli_nom_lecteur_ini, c.cards.appli_nom_lecteur2_ini});
 }
 
 // The stages that are one card call each, in the order of the run.
@@ -141,14 +142,14 @@ const CardCall kInitLecteurs{
     .row = EtatRow::Lecteur,
     .function = LecFunction::InitLecteurs,
     .prepare = readConfiguredNames,
-    .reset = [](RunCore& c) { c.appli_api_error = 0; },
+    .reset = [](RunCore& c) { c.cards.appli_api_error = 0; },
     .call =
         [](RunCore& c) {
-            c.appli_reader_use = toCp1252(c.appli_nom_lecteur_ini);
-            c.appli_reader_use2 = toCp1252(c.appli_nom_lecteur2_ini);
+            c.cards.appli_reader_use = toCp1252(c.cards.appli_nom_lecteur_ini);
+            c.cards.appli_reader_use2 = toCp1252(c.cards.appli_nom_lecteur2_ini);
             return int(*c.appli_apilec.initLecteurs(
-                c.appli_dossier_apilec_force.constData(), c.appli_reader_use.constData(),
-                c.appli_reader_use2.constData(), &c.appli_api_error));
+                c.install.appli_dossier_apilec_force.constData(), c.cards.appli_reader_use.constData(),
+                c.cards.appli_reader_use2.constData(), &c.cards.appli_api_error));
         },
     .bloquant = kBloquantLecteur,
     .succes = QStringLiteral("Lecteur initialisé\r\n"),
@@ -164,13 +165,13 @@ const CardCall kLecteurCps{
     .reset = resetSession,
     .call =
         [](RunCore& c) {
-            return int(*c.appli_apilec.ouvertureSessionCPS(c.appli_dossier_apilec_force.constData(),
-                                                            &c.appli_api_char,
-                                                            &c.appli_api_session_CPS,
-                                                            &c.appli_api_error));
+            return int(*c.appli_apilec.ouvertureSessionCPS(c.install.appli_dossier_apilec_force.constData(),
+                                                            &c.cards.appli_api_char,
+                                                            &c.cards.appli_api_session_CPS,
+                                                            &c.cards.appli_api_error));
         },
     .errorDetail =
-        [](const RunCore& c) { return sessionLecteur(c.appli_api_word, c.appli_api_session_CPS); },
+        [](const RunCore& c) { return sessionLecteur(c.cards.appli_api_word, c.cards.appli_api_session_CPS); },
     .bloquant = kBloquantLecteurCps,
     .succes = QStringLiteral("Lecteur CPS disponible\r\n"),
     .onZero =
@@ -180,7 +181,7 @@ const CardCall kLecteurCps{
         },
     .finish =
         [](RunCore& c, int, StageResult& result) {
-            causeDuService(c, result, {c.appli_nom_lecteur2_ini, c.appli_nom_lecteur_ini});
+            causeDuService(c, result, {c.cards.appli_nom_lecteur2_ini, c.cards.appli_nom_lecteur_ini});
         },
 };
 
@@ -193,11 +194,11 @@ const CardCall kLecteurVitale{
     .call =
         [](RunCore& c) {
             return int(*c.appli_apilec.ouvertureSessionVitale(
-                c.appli_dossier_apilec_force.constData(), &c.appli_api_char, &c.appli_api_session,
-                &c.appli_api_error));
+                c.install.appli_dossier_apilec_force.constData(), &c.cards.appli_api_char, &c.cards.appli_api_session,
+                &c.cards.appli_api_error));
         },
     .errorDetail =
-        [](const RunCore& c) { return sessionLecteur(c.appli_api_word, c.appli_api_session); },
+        [](const RunCore& c) { return sessionLecteur(c.cards.appli_api_word, c.cards.appli_api_session); },
     .bloquant = kBloquantLecteur,
     .succes = QStringLiteral("Lecteur disponible\r\n"),
     .finish = causeVitale,
@@ -211,23 +212,23 @@ const CardCall kCarteCps{
     .reset =
         [](RunCore& c) {
             resetCard(c);
-            c.appli_api_char_civ.fill(0);
+            c.cards.appli_api_char_civ.fill(0);
         },
     .call =
         [](RunCore& c) {
             return int(*c.appli_apilec.introductionMstCPS(
-                c.appli_api_session_CPS, c.appli_api_word2, c.appli_api_char_civ,
-                c.appli_api_char_nom, &c.appli_api_word, &c.appli_api_error));
+                c.cards.appli_api_session_CPS, c.cards.appli_api_word2, c.cards.appli_api_char_civ,
+                c.cards.appli_api_char_nom, &c.cards.appli_api_word, &c.cards.appli_api_error));
         },
     .errorDetail =
-        [](const RunCore& c) { return etatCarte(c.appli_api_word2, c.appli_api_session_CPS); },
+        [](const RunCore& c) { return etatCarte(c.cards.appli_api_word2, c.cards.appli_api_session_CPS); },
     .bloquant = kBloquantLecteurCps,
     .succes = QStringLiteral("Lecteur CPS disponible\r\n"),
     .onZero =
         [](RunCore& c, int r, StageResult&) {
             // A detail code with a zero result is reported, not a failure.
             c.AddDebugText(QStringLiteral(" * Retour : %1\r\n").arg(r), StyleNone, ClBlack);
-            c.AddDebugText(QStringLiteral(" * Erreur : %1\r\n").arg(c.appli_api_error), StyleNone,
+            c.AddDebugText(QStringLiteral(" * Erreur : %1\r\n").arg(c.cards.appli_api_error), StyleNone,
                            ClBlack);
         },
 };
@@ -254,7 +255,7 @@ std::optional<int> essaisRestants(int r, quint16 e)
 void logCpsBloquee(RunCore& c, StageResult& result)
 {
     result.fail();
-    c.AddDebugText(QStringLiteral("ARRET - carte CPS bloquée (code : %1)\r\n").arg(c.appli_api_error),
+    c.AddDebugText(QStringLiteral("ARRET - carte CPS bloquée (code : %1)\r\n").arg(c.cards.appli_api_error),
                    StyleBold, ClRed);
     c.AddDebugText(QStringLiteral("Débloquez-la avec son code de déblocage (PUK) avant de "
                                   "l'utiliser\r\n"),
@@ -270,25 +271,23 @@ const CardCall kControleCps{
     .call =
         [](RunCore& c) {
             const PinAnsi pin(c.view().pinSaisi());
-            const PointeurTemporaire pointe(c.appli_api_pin_saisie, pin.data());
+            const PointeurTemporaire pointe(c.cards.appli_api_pin_saisie, pin.data());
             return int(*c.appli_apilec.controleCPS(
-                c.appli_api_session_CPS, c.appli_api_pin_saisie, c.appli_api_char_date,
-                c.appli_api_char_appli, c.appli_api_char_typecarte, c.appli_api_char_presentpin,
-                c.appli_api_char_categorie, &c.appli_api_error));
+                c.cards.appli_api_session_CPS, c.cards.appli_api_pin_saisie, c.cards.appli_api_char_date,
+                c.cards.appli_api_char_appli, c.cards.appli_api_char_typecarte, c.cards.appli_api_char_presentpin,
+                c.cards.appli_api_char_categorie, &c.cards.appli_api_error));
         },
     .classifyByDetail = true,
     .errorDetail =
-        [](const RunCore& c) { return etatCarte(c.appli_api_word2, c.appli_api_session_CPS); },
-    .bloquant = {QStringLiteral("Cette erreur est bloquante pour la lecture\r\n"),
-                 QStringLiteral("Assurez-vous que le carte CPS est bien insérée\r\n"),
-                 QStringLiteral("La carte CPS ne peut pas être lue\r\n")},
+        [](const RunCore& c) { return etatCarte(c.cards.appli_api_word2, c.cards.appli_api_session_CPS); },
+    .bloquant = bloquantCarte(QStringLiteral(" CPS")),
     .succes = QStringLiteral("La carte est accessible\r\n"),
     .onNotBlocking =
         [](RunCore& c, int r, StageResult& result) {
             if (r != kPinErrone)
                 return false;
             result.fail();
-            const quint16 e = c.appli_api_error;
+            const quint16 e = c.cards.appli_api_error;
             QString ligne = QStringLiteral("ARRET - erreur code CPS : %1").arg(e);
             if (const auto essais = essaisRestants(r, e))
                 ligne += QStringLiteral(" (essais restants : %1)").arg(*essais);
@@ -298,14 +297,14 @@ const CardCall kControleCps{
     // A blocked card is told as such, not as a card to insert again.
     .onError =
         [](RunCore& c, int r, StageResult& result) {
-            if (!cpsBloquee(r, c.appli_api_error))
+            if (!cpsBloquee(r, c.cards.appli_api_error))
                 return false;
             logCpsBloquee(c, result);
             return true;
         },
     .onZero =
         [](RunCore& c, int, StageResult& result) {
-            const quint16 e = c.appli_api_error;
+            const quint16 e = c.cards.appli_api_error;
             if (e != 0) {
                 result.fail();
                 c.AddDebugText(QStringLiteral("Erreur : %1\r\n").arg(e), StyleBold, ClRed);
@@ -323,12 +322,11 @@ const CardCall kControleCps{
         [](RunCore& c, int r, StageResult&) {
             // A wrong PIN left in the field would be sent again at every click and block the
             // practitioner's card after three tries; a blocked card needs no PIN until unblocked.
-            if (r == kPinErrone || pinErrone(r, c.appli_api_error) ||
-                cpsBloquee(r, c.appli_api_error))
+            if (pinErrone(r, c.cards.appli_api_error) || cpsBloquee(r, c.cards.appli_api_error))
                 c.view().viderPin();
         },
     .explain = [](const RunCore& c, int r) -> std::optional<Suivi> {
-        const quint16 e = c.appli_api_error;
+        const quint16 e = c.cards.appli_api_error;
         if (cpsBloquee(r, e))
             return Suivi{QStringLiteral("Carte CPS bloquée !"),
                          QStringLiteral("Débloquez-la avec son code PUK avant de l'utiliser")};
@@ -354,16 +352,14 @@ const CardCall kCarteVitale{
     .reset = resetCard,
     .call =
         [](RunCore& c) {
-            return int(*c.appli_apilec.introductionMstVitale(c.appli_api_session, c.appli_api_word,
-                                                             &c.appli_api_word2,
-                                                             &c.appli_api_error));
+            return int(*c.appli_apilec.introductionMstVitale(c.cards.appli_api_session, c.cards.appli_api_word,
+                                                             &c.cards.appli_api_word2,
+                                                             &c.cards.appli_api_error));
         },
     .classifyByDetail = true,
     .errorDetail =
-        [](const RunCore& c) { return etatCarte(c.appli_api_word2, c.appli_api_session); },
-    .bloquant = {QStringLiteral("Cette erreur est bloquante pour la lecture\r\n"),
-                 QStringLiteral("Assurez-vous que le carte est bien insérée\r\n"),
-                 QStringLiteral("La carte ne peut pas être lue\r\n")},
+        [](const RunCore& c) { return etatCarte(c.cards.appli_api_word2, c.cards.appli_api_session); },
+    .bloquant = bloquantCarte(),
     .succes = QStringLiteral("La carte est accessible\r\n"),
 };
 
@@ -372,7 +368,7 @@ const CardCall kCarteVitale{
 void check_ListelecteursExecute(RunCore& c)
 {
     // Once a reader is known the listing never runs again in this session.
-    if (c.appli_reader_lec != QStringLiteral("N/A"))
+    if (c.cards.appli_reader_lec != QStringLiteral("N/A"))
         return;
     c.runStage(
         EtatRow::Lecteur,
@@ -383,14 +379,14 @@ void check_ListelecteursExecute(RunCore& c)
             if (result.failed())
                 return result;
             std::optional<ReaderListing> listing =
-                listReaders(c.appli_apilec, c.appli_dossier_apilec_force.constData());
+                listReaders(c.appli_apilec, c.install.appli_dossier_apilec_force.constData());
             if (!listing)
                 return StageResult::failure();
-            c.appli_reader_nbre = listing->count;
-            c.appli_api_error = listing->error;
+            c.cards.appli_reader_nbre = listing->count;
+            c.cards.appli_api_error = listing->error;
             if (listing->result)
-                c.appli_api_return = *listing->result;
-            c.appli_reader_list = std::move(listing->entries);
+                c.cards.appli_api_return = *listing->result;
+            c.cards.appli_reader_list = std::move(listing->entries);
             if (listing->refusedAbove) {
                 c.AddDebugText(QStringLiteral("Nombre de lecteurs refusé : %1 (au plus %2)\r\n")
                                    .arg(listing->count)
@@ -404,26 +400,26 @@ void check_ListelecteursExecute(RunCore& c)
             if (r != 0) {
                 c.AddDebugText(
                     QStringLiteral("Nombre de lecteurs : %1 (erreur : %2 / code : %3)\r\n")
-                        .arg(c.appli_reader_nbre)
-                        .arg(c.appli_api_error)
+                        .arg(c.cards.appli_reader_nbre)
+                        .arg(c.cards.appli_api_error)
                         .arg(r),
                     StyleNone, ClBlack);
                 c.AddDebugText(QStringLiteral("Erreur sans impact avec GALSS\r\n"), StyleNone,
                                ClBlack);
-            } else if (c.appli_reader_nbre >= 1 && !c.appli_reader_list.empty()) {
+            } else if (c.cards.appli_reader_nbre >= 1 && !c.cards.appli_reader_list.empty()) {
                 c.AddDebugText(
-                    QStringLiteral("Nombre de lecteurs : %1\r\n").arg(c.appli_reader_nbre),
+                    QStringLiteral("Nombre de lecteurs : %1\r\n").arg(c.cards.appli_reader_nbre),
                     StyleNone, ClBlack);
                 c.AddDebugText(QStringLiteral("Lecteur branché : "), StyleNone, ClBlack);
-                c.AddDebugText(lineOf(readerName(c.appli_reader_list.front())), StyleBold, ClGreen);
+                c.AddDebugText(lineOf(readerName(c.cards.appli_reader_list.front())), StyleBold, ClGreen);
             } else {
                 c.AddDebugText(QStringLiteral("Lecteur non branché\r\n"), StyleBold, ClRed);
                 c.AddDebugText(QStringLiteral("Erreur sans impact avec GALSS\r\n"), StyleNone,
                                ClBlack);
             }
 
-            if (!c.appli_reader_list.empty())
-                c.appli_reader_lec = readerName(c.appli_reader_list.front());
+            if (!c.cards.appli_reader_list.empty())
+                c.cards.appli_reader_lec = readerName(c.cards.appli_reader_list.front());
             else
                 c.AddDebugText(QStringLiteral("Aucun lecteur trouvé !\r\n"), StyleBold, ClRed);
             return result;

@@ -11,7 +11,7 @@
 namespace kelvora
 {
 
-void action_vitale2Click(RunCore& c, UpdateService& maj)
+void lireCarteVitale(RunCore& c, UpdateService& maj)
 {
     const ReadingStep steps[] = {
         {nullptr, [&c] { diagnostics::debug_modeExecute(c); }},

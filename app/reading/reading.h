@@ -8,6 +8,6 @@ namespace kelvora
 
 class UpdateService;
 
-void action_vitale2Click(RunCore& core, UpdateService& maj);
+void lireCarteVitale(RunCore& core, UpdateService& maj);
 
 } // namespace kelvora

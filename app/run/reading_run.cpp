@@ -44,7 +44,7 @@ void runReading(RunCore& core, std::span<const ReadingStep> steps)
             step.stage();
             core.dialogs().processEvents();
         }
-        if (core.appli_check_continue == 0 && !core.appli_quitte)
+        if (!core.runStopped() && !core.appli_quitte)
             core.view().showPage(Page::Pdf);
     });
 }

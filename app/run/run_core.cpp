@@ -56,39 +56,32 @@ RunCore::~RunCore() = default;
 
 void RunCore::FormCreate()
 {
-    appli_nom = QStringLiteral("Kelvora");
-    appli_logiciel = QStringLiteral("kelvoraps");
-    appli_societe = QStringLiteral("Talvix");
-    appli_version = QStringLiteral(KELVORA_VERSION);
+    install.appli_nom = QStringLiteral("Kelvora");
+    install.appli_logiciel = QStringLiteral("kelvoraps");
+    install.appli_version = QStringLiteral(KELVORA_VERSION);
 
-    appli_dossier_commun = commonFolder(platform_);
-    appli_dossier_apilec =
+    install.appli_dossier_commun = commonFolder(platform_);
+    install.appli_dossier_apilec =
         platform_.commonAppDataFolder() + QStringLiteral("/santesocial/api_lec/");
-    appli_dossier_apilec_force = appli_dossier_apilec.toLocal8Bit();
+    install.appli_dossier_apilec_force = install.appli_dossier_apilec.toLocal8Bit();
     // The reader library's configuration sits in its data folder on every platform.
-    appli_ini_file = appli_dossier_apilec + QStringLiteral("api_lec.ini");
+    install.appli_ini_file = install.appli_dossier_apilec + QStringLiteral("api_lec.ini");
 
-    appli_reader_lec = QStringLiteral("N/A");
-    appli_url_update = QStringLiteral(KELVORA_UPDATE_URL);
-    appli_url_logiciel = QStringLiteral(KELVORA_SITE_URL);
+    install.appli_url_update = QStringLiteral(KELVORA_UPDATE_URL);
+    install.appli_url_logiciel = QStringLiteral(KELVORA_SITE_URL);
 
     raz_etatExecute();
 
-    // What a save, a certificate or a download cut short by a crash may have left behind.
-    io::removeStrayTemporaries(appli_dossier_commun,
-                               {QStringLiteral("attestation.pdf"), QStringLiteral("attest.vqs"),
-                                appli_logiciel + QStringLiteral("-last.exe"),
-                                appli_logiciel + QStringLiteral("-last.exe.sig")});
-    io::removeStrayTemporaries(appli_dossier_apilec, {QStringLiteral("api_lec.ini")});
+    // What a save or a certificate cut short by a crash may have left behind.
+    io::removeStrayTemporaries(install.appli_dossier_commun,
+                               {QStringLiteral("attestation.pdf"), QStringLiteral("attest.vqs")});
+    io::removeStrayTemporaries(install.appli_dossier_apilec, {QStringLiteral("api_lec.ini")});
 
-    appli_apilec_version =
+    install.appli_apilec_version =
         platform_.fileVersion(platform_.executableFolder() + QStringLiteral("libapi_lec.so"));
     chargement_apilec();
     if (!pendingStore_.valid())
-        CreationficheExecute();
-
-    appli_maj_name =
-        appli_dossier_commun + QLatin1Char('/') + appli_logiciel + QStringLiteral("-last.exe");
+        openConfigurationStore();
 }
 
 void RunCore::chargement_apilec()
@@ -96,10 +89,10 @@ void RunCore::chargement_apilec()
     appli_apilec.load(platform_, platform_.executableFolder());
 }
 
-void RunCore::CreationficheExecute()
+void RunCore::openConfigurationStore()
 {
     const QString caption = QStringLiteral("Erreur au chargement...");
-    const QString path = appli_dossier_commun + QStringLiteral("/attest.vqs");
+    const QString path = install.appli_dossier_commun + QStringLiteral("/attest.vqs");
     // The cause goes to the log and, on a line of its own, under the box's words.
     const auto logCause = [this, &path](const QString& cause) {
         AddDebugText(QStringLiteral("Base de configuration %1 : %2\r\n").arg(path, cause),
@@ -154,13 +147,11 @@ void RunCore::setEtat(EtatRow row, int icon)
 
 void RunCore::raz_etatExecute()
 {
-    appli_check_continue = 0;
-    appli_check_continue2 = 0;
+    stopped_ = false;
     view_.setSuivi(QStringLiteral("Attente du lancement..."), ClBlack);
     view_.setSuivi2(QStringLiteral("Attente du lancement..."), ClBlack);
-    view_.setMiseAJourTexte(QStringLiteral("Contrôle en cours..."));
-    // A download is offered only by the check that follows, never by an earlier one.
-    view_.setTelechargementVisible(false);
+    if (onRaz)
+        onRaz();
     view_.showPage(Page::Carte);
     for (int i = 0; i < kEtatRowCount; ++i)
         setEtat(static_cast<EtatRow>(i), EtatAttente);
@@ -170,7 +161,7 @@ void RunCore::runStage(EtatRow row, const StageTexts& texts,
                        const std::function<StageResult()>& work, bool letRepaint)
 {
     setEtat(row, EtatEnCours);
-    if (appli_check_continue2 == 0) {
+    if (!stopped_) {
         AddDebugText(QStringLiteral("\r\n") + texts.title + QStringLiteral("\r\n"),
                      StyleBold | StyleUnderline, ClBlack);
         view_.setSuivi(texts.activity);
@@ -178,7 +169,7 @@ void RunCore::runStage(EtatRow row, const StageTexts& texts,
     if (letRepaint)
         dialogs_.processEvents();
     StageResult result;
-    if (appli_check_continue == 0) {
+    if (!stopped_) {
         try {
             result = work();
         } catch (const store::StoreError& e) {
@@ -193,21 +184,16 @@ void RunCore::runStage(EtatRow row, const StageTexts& texts,
     }
     if (result.outcome == StageResult::Outcome::Unfinished)
         return;
-    if (result.failed())
-        appli_check_continue = 1;
-    if (appli_check_continue == 1) {
-        if (appli_check_continue2 == 0) {
-            appli_check_continue2 = 1;
-            view_.setSuivi(result.suivi.isEmpty() ? texts.failure : result.suivi, ClMaroon);
-            view_.setSuivi2(result.suivi2.isEmpty()
-                                ? QStringLiteral("Consulter le diagnostic pour plus d'informations")
-                                : result.suivi2,
-                            ClMaroon);
-        }
-        setEtat(row, EtatEchec);
-    } else {
-        setEtat(row, EtatValide);
+    // Only the first failure of a run is told on the follow-up labels.
+    if (result.failed() && !stopped_) {
+        stopped_ = true;
+        view_.setSuivi(result.suivi.isEmpty() ? texts.failure : result.suivi, ClMaroon);
+        view_.setSuivi2(result.suivi2.isEmpty()
+                            ? QStringLiteral("Consulter le diagnostic pour plus d'informations")
+                            : result.suivi2,
+                        ClMaroon);
     }
+    setEtat(row, stopped_ ? EtatEchec : EtatValide);
 }
 
 bool RunCore::storeSettled() const
@@ -220,7 +206,7 @@ bool RunCore::awaitStore()
 {
     if (!pendingStore_.valid())
         return true;
-    CreationficheExecute();
+    openConfigurationStore();
     return Base_donnees != nullptr;
 }
 
@@ -230,13 +216,13 @@ void RunCore::guarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (const std::exception& e) {
-        dialogs_.messageBox(QString::fromUtf8(e.what()), appli_nom, MessageIcon::Error);
+        dialogs_.messageBox(QString::fromUtf8(e.what()), install.appli_nom, MessageIcon::Error);
     }
 }
 
 QString RunCore::attestationPath() const
 {
-    return appli_dossier_commun + QStringLiteral("/attestation.pdf");
+    return install.appli_dossier_commun + QStringLiteral("/attestation.pdf");
 }
 
 } // namespace kelvora

@@ -26,15 +26,6 @@ public:
     virtual void viderPin() = 0;
     // The toolbar's " Diagnostic" button.
     virtual void setDiagnosticVisible(bool visible) = 0;
-
-    // --- The update page ---
-    virtual void setMiseAJourTexte(const QString& text) = 0;
-    virtual void setTelechargementVisible(bool visible) = 0;
-    // The progress bar and the progress text; a value or text is changed only when given.
-    virtual void setProgression(bool visible, std::optional<int> percent = {}) = 0;
-    virtual void setSuiviTelechargement(bool visible, std::optional<QString> text = {}) = 0;
-    // The toolbar buttons a download hides (" Gestion" stays).
-    virtual void setBarreTelechargement(bool visible) = 0;
 };
 
 } // namespace kelvora

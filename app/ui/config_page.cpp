@@ -208,17 +208,17 @@ void ConfigPage::showConnected(const kelvora::reader::LecteursBranches& branches
         combo->setCurrentIndex(-1);
         combo->setEnabled(!textes.isEmpty());
         combo->setPlaceholderText(
-            !branches.erreur.isEmpty() && textes.isEmpty()
-                ? QStringLiteral("Liste indisponible (%1)").arg(branches.erreur)
+            branches.erreur && textes.isEmpty()
+                ? QStringLiteral("Liste indisponible (%1)").arg(*branches.erreur)
             : textes.isEmpty() ? QStringLiteral("Aucun lecteur branché")
             : textes.size() == 1
                 ? QStringLiteral("1 lecteur branché : choisir")
                 : QStringLiteral("%1 lecteurs branchés : choisir").arg(textes.size()));
         // The library's failure stays told when the service's readers fill the list.
         QStringList bulle = textes;
-        if (!branches.erreur.isEmpty() && !textes.isEmpty())
+        if (branches.erreur && !textes.isEmpty())
             bulle.prepend(
-                QStringLiteral("Liste de la bibliothèque indisponible (%1)").arg(branches.erreur));
+                QStringLiteral("Liste de la bibliothèque indisponible (%1)").arg(*branches.erreur));
         // Reader names come from outside: a tooltip would take markup in them for its own.
         combo->setToolTip(Qt::convertFromPlainText(bulle.join(QLatin1Char('\n'))));
     }

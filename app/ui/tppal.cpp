@@ -98,7 +98,7 @@ Tppal::Tppal(Platform& platform, UserDialogs& dialogs, RunCore::PendingStore pen
         tab_debug->append(text, style, color);
     };
     core_->debug.onClear = [this] { tab_debug->clear(); };
-    maj_ = std::make_unique<UpdateService>(*core_);
+    maj_ = std::make_unique<UpdateService>(*core_, *this);
     FormCreate();
 }
 
@@ -244,9 +244,9 @@ void Tppal::FormCreate()
 {
     raz_tabExecute();
     core_->FormCreate();
-    StatusPanel->setText(QStringLiteral("Version ") + core_->appli_version + QStringLiteral(" (") +
-                         core_->appli_apilec_version + QLatin1Char(')'));
-    tab_about->setText(diagnostics::About_boxExecute(*core_));
+    StatusPanel->setText(QStringLiteral("Version ") + core_->install.appli_version + QStringLiteral(" (") +
+                         core_->install.appli_apilec_version + QLatin1Char(')'));
+    tab_about->setText(diagnostics::texteAPropos(core_->install));
     CreationficheExecute();
 }
 
@@ -301,15 +301,15 @@ void Tppal::action_vitale2Click()
 {
     // A click in the middle of a run is ignored by the run core; nothing has ended then.
     const bool started = !core_->appli_run_en_cours;
-    kelvora::action_vitale2Click(*core_, *maj_);
+    kelvora::lireCarteVitale(*core_, *maj_);
     if (started)
         announceOutcome();
 }
 
 void Tppal::btn_updateClick()
 {
-    const bool started = !core_->appli_run_en_cours && !core_->appli_maj_en_cours;
-    maj_->btn_updateClick([this] { diagnostics::debug_modeExecute(*core_); });
+    const bool started = !core_->appli_run_en_cours && !maj_->appli_maj_en_cours;
+    maj_->verifierMiseAJour([this] { diagnostics::debug_modeExecute(*core_); });
     if (started)
         announceOutcome();
 }
@@ -328,25 +328,28 @@ void Tppal::announceOutcome()
 
 void Tppal::btn_update_goClick()
 {
-    maj_->btn_update_goClick();
+    maj_->installerMiseAJour();
 }
 
 void Tppal::image_pdfClick()
 {
-    attestation::image_pdfClick(*core_);
+    attestation::ouvrirAttestation(*core_);
 }
 
 void Tppal::btn_sauve_fichierClick()
 {
     // The first save starts in the user's documents, not wherever the program was started.
-    const QString initial = proposedSavePath(platform_, core_->appli_save_name);
+    const QString initial = proposedSavePath(platform_, logSaveName_);
     const QString caption = QStringLiteral("Sauvegarde du diagnostique Kelvora");
     const QString chosen = dialogs_.saveFileName(caption, QStringLiteral("Fichier RTF (*.rtf)"),
                                                  QStringLiteral("rtf"), initial);
     if (chosen.isEmpty())
         return;
-    core_->appli_save_name = chosen;
-    diagnostics::saveDebugLog(core_->debug, chosen);
+    logSaveName_ = chosen;
+    if (const auto why = diagnostics::saveDebugLog(core_->debug, chosen)) {
+        dialogs_.messageBox(why->reason, core_->install.appli_nom, MessageIcon::Error);
+        return;
+    }
     dialogs_.messageBox(
         QStringLiteral("Diagnostic enregistré dans\r%1").arg(QDir::toNativeSeparators(chosen)),
         caption, MessageIcon::Information);
@@ -354,7 +357,7 @@ void Tppal::btn_sauve_fichierClick()
 
 void Tppal::lbl_link3Click()
 {
-    platform_.openDocument(core_->appli_url_logiciel);
+    platform_.openDocument(core_->install.appli_url_logiciel);
 }
 
 void Tppal::lbl_link2Click()
@@ -530,19 +533,19 @@ void Tppal::buildConfigPage()
 void Tppal::tab_configShow()
 {
     tab_config->showVitaleSubPage();
-    tab_config->showConfigured(reader::tab_configShow(*core_));
+    tab_config->showConfigured(reader::lecteursConfigures(*core_));
     // Asked afresh each time, as readers come and go.
     tab_config->showConnected(reader::lecteursBranches(*core_));
 }
 
 void Tppal::btn_gestion_4Click()
 {
-    reader::btn_gestion_4Click(*core_, trimmedField(tab_config->edit_gestion_2));
+    reader::configurerLecteurVitale(*core_, trimmedField(tab_config->edit_gestion_2));
 }
 
 void Tppal::btn_gestion_4bClick()
 {
-    reader::btn_gestion_4bClick(*core_, trimmedField(tab_config->edit_gestion_2b));
+    reader::configurerLecteurCps(*core_, trimmedField(tab_config->edit_gestion_2b));
 }
 
 void Tppal::buildPdfPage()
@@ -556,17 +559,17 @@ void Tppal::buildPdfPage()
 
 void Tppal::btn_copieClick()
 {
-    attestation::btn_copieClick(*core_);
+    attestation::enregistrerCopieAttestation(*core_);
 }
 
 void Tppal::btn_exporterClick()
 {
-    attestation::btn_exporterClick(*core_);
+    attestation::exporterDonnees(*core_);
 }
 
 void Tppal::btn_imprimerClick()
 {
-    attestation::btn_imprimerClick(*core_);
+    attestation::imprimerAttestation(*core_);
 }
 
 void Tppal::buildAboutPage()

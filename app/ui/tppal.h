@@ -4,9 +4,11 @@
 // in the middle of a run stays safe.
 #pragma once
 
+#include "diagnostics/log_save.h"
 #include "platform/platform.h"
 #include "run/run_core.h"
 #include "run/run_view.h"
+#include "update/update_view.h"
 #include "ui/about_page.h"
 #include "ui/config_page.h"
 #include "ui/debug_page.h"
@@ -34,7 +36,7 @@ namespace kelvora
 class UpdateService;
 }
 
-class Tppal : public QMainWindow, public kelvora::RunView
+class Tppal : public QMainWindow, public kelvora::RunView, public kelvora::UpdateView
 {
     Q_OBJECT
 
@@ -165,5 +167,7 @@ private:
     kelvora::Platform& platform_;
     kelvora::UserDialogs& dialogs_;
     std::unique_ptr<kelvora::RunCore> core_;
+    // Where the log was last saved, proposed again by the next save.
+    QString logSaveName_ = QLatin1String(kelvora::diagnostics::kDiagnosticFileName);
     std::unique_ptr<kelvora::UpdateService> maj_;
 };

@@ -1,4 +1,4 @@
-// What the update check and the downloads ask of the network, behind plain classes: the
+// What the update check asks of the network, behind plain classes: the
 // module that implements them (libkelvora_network.so) alone links Qt Network, so the programs
 // load it only when they first go online. Events are plain callbacks: no signal, no cast
 // crosses the module's boundary.
@@ -8,7 +8,6 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -16,7 +15,7 @@ namespace kelvora::net
 {
 
 // Raised whenever the interface below changes, so a module of another build is refused.
-inline constexpr int kHttpTransportVersion = 1;
+inline constexpr int kHttpTransportVersion = 2;
 
 struct HttpRequest {
     QString url;
@@ -25,13 +24,9 @@ struct HttpRequest {
     std::vector<std::pair<QByteArray, QByteArray>> headers;
     // Redirections followed at most; 0 follows none.
     int maxRedirects = 0;
-    // The transfer fails when no data moves for that long; 0 waits forever.
-    int transferTimeoutMs = 0;
 };
 
 struct HttpEvents {
-    // The answer's head is in (status and headers), perhaps again after a redirection.
-    std::function<void()> headReceived;
     // Body bytes wait to be read.
     std::function<void()> readyRead;
     // Once, after the last byte, an error or abort().
@@ -44,12 +39,6 @@ class HttpReply
 public:
     virtual ~HttpReply() = default;
 
-    // The HTTP status, 0 before the head or without one.
-    virtual int status() const = 0;
-    // The raw value of a header of the answer, empty when absent.
-    virtual QByteArray rawHeader(const QByteArray& name) const = 0;
-    // Content-Length as a number; nullopt when absent or not a number.
-    virtual std::optional<qint64> contentLength() const = 0;
     virtual qint64 bytesAvailable() const = 0;
     virtual QByteArray read(qint64 maxBytes) = 0;
     virtual QByteArray readAll() = 0;
@@ -67,7 +56,6 @@ class HttpTransport
 public:
     virtual ~HttpTransport() = default;
 
-    virtual std::unique_ptr<HttpReply> get(const HttpRequest& request, HttpEvents events) = 0;
     virtual std::unique_ptr<HttpReply> post(const HttpRequest& request, const QByteArray& body,
                                             HttpEvents events) = 0;
 };

@@ -26,12 +26,23 @@ QByteArray formField(const char* name, const QString& value)
 
 } // namespace
 
-UpdateService::UpdateService(RunCore& core, QObject* parent)
-    : QObject(parent), network_(&NetworkModule::shared()), core_(core)
+UpdateService::UpdateService(RunCore& core, UpdateView& view, QObject* parent)
+    : QObject(parent), network_(&NetworkModule::shared()), core_(core), view_(view)
 {
+    resetPage();
+    core_.onRaz = [this] { resetPage(); };
 }
 
-UpdateService::~UpdateService() = default;
+UpdateService::~UpdateService()
+{
+    core_.onRaz = nullptr;
+}
+
+void UpdateService::resetPage()
+{
+    view_.setMiseAJourTexte(QStringLiteral("Contrôle en cours..."));
+    view_.setTelechargementVisible(false);
+}
 
 void UpdateService::setNetwork(NetworkModule& network)
 {
@@ -52,13 +63,13 @@ UpdateService::Answer UpdateService::postForm()
         return Answer::Failed;
     }
     net::HttpRequest request;
-    request.url = core_.appli_url_update;
+    request.url = core_.install.appli_url_update;
     request.agent = QByteArrayLiteral("Mozilla/4.0 (compatible; DOVRANE)");
     request.headers = {{"Content-Type", "application/x-www-form-urlencoded"}, {"Accept", "*/*"}};
     request.maxRedirects = 15;
-    const QByteArray body = formField("logiciel", core_.appli_logiciel) + '&' +
-                            formField("version", core_.appli_version) + '&' +
-                            formField("licence", core_.appli_client);
+    const QByteArray body = formField("logiciel", core_.install.appli_logiciel) + '&' +
+                            formField("version", core_.install.appli_version) + '&' +
+                            formField("licence", core_.install.appli_client);
 
     std::unique_ptr<net::HttpReply> reply;
     QByteArray answer;
@@ -71,7 +82,7 @@ UpdateService::Answer UpdateService::postForm()
         }
     };
     QEventLoop loop;
-    reply = web1_connect->post(request, body, {{}, take, [&loop] { loop.quit(); }});
+    reply = web1_connect->post(request, body, {take, [&loop] { loop.quit(); }});
     web1_reponse = reply.get();
     const auto done = qScopeGuard([this, &reply] {
         web1_reponse = nullptr;
@@ -82,7 +93,7 @@ UpdateService::Answer UpdateService::postForm()
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, &deadline, [&reply] { reply->abort(); });
-    deadline.start(core_.appli_update_timeout_ms);
+    deadline.start(appli_update_timeout_ms);
     if (!reply->isFinished())
         loop.exec();
     // The loop also ends when the application quits without Quitter (session end).
@@ -94,64 +105,64 @@ UpdateService::Answer UpdateService::postForm()
     }
     if (tooLong) {
         // Kept for the log's sake; at this length it can never read "update".
-        core_.appli_web_data = answer.left(kMaxAnswerBytes);
+        appli_web_data = answer.left(kMaxAnswerBytes);
         return Answer::Received;
     }
     if (reply->failed())
         return Answer::Failed;
     take();
-    core_.appli_web_data = answer;
+    appli_web_data = answer;
     return Answer::Received;
 }
 
 StageResult UpdateService::askServer()
 {
     RunCore& c = core_;
-    c.appli_update_data.clear();
+    appli_update_data.clear();
     // A check already under way: this one returns without ending, its row left in progress.
-    if (c.appli_maj_en_cours)
+    if (appli_maj_en_cours)
         return StageResult::unfinished();
-    c.appli_maj_en_cours = true;
-    const auto under_way = qScopeGuard([&c] {
-        c.appli_maj_en_cours = false;
-        c.appli_web_data.clear();
+    appli_maj_en_cours = true;
+    const auto under_way = qScopeGuard([this] {
+        appli_maj_en_cours = false;
+        appli_web_data.clear();
     });
 
     // Only this check's "update" offers the installation.
-    c.view().setTelechargementVisible(false);
+    view_.setTelechargementVisible(false);
 
     // An update found ends the stage as failed: the reading stops and the update page shows.
     StageResult result;
     c.AddDebugText(QStringLiteral("Envoi de la demande\r\n"), StyleNone, ClBlack);
-    c.appli_web_data.clear();
+    appli_web_data.clear();
     const Answer answer = postForm();
     // The user is leaving: nothing more is written, not even the date, so the next start asks.
     if (answer == Answer::Abandoned)
         return result;
     if (answer == Answer::Received) {
-        c.appli_update_data = QString::fromUtf8(c.appli_web_data);
+        appli_update_data = QString::fromUtf8(appli_web_data);
         c.dialogs().processEvents();
         if (c.appli_quitte)
             return result;
-        if (c.appli_update_data == QLatin1String("update")) {
-            const QString address = c.appli_url_update + QStringLiteral("?l=") + c.appli_logiciel +
-                                    QStringLiteral("&v=") + c.appli_version +
+        if (appli_update_data == QLatin1String("update")) {
+            const QString address = c.install.appli_url_update + QStringLiteral("?l=") + c.install.appli_logiciel +
+                                    QStringLiteral("&v=") + c.install.appli_version +
                                     QStringLiteral("&k=force");
             c.AddDebugText(QStringLiteral("Mise à jour disponible\r\n"), StyleBold, ClRed);
             c.AddDebugText(address + QStringLiteral("\r\n"), StyleNone, ClRed);
             result.fail();
-            c.view().setTelechargementVisible(true);
+            view_.setTelechargementVisible(true);
         }
     } else {
         c.AddDebugText(QStringLiteral("Le serveur est injoignable\r\n"), StyleNone, ClGreen);
-        c.view().setMiseAJourTexte(QStringLiteral("Le serveur est injoignable"));
+        view_.setMiseAJourTexte(QStringLiteral("Le serveur est injoignable"));
         c.dialogs().processEvents();
-        c.appli_update_data = QStringLiteral("error");
+        appli_update_data = QStringLiteral("error");
     }
-    if (c.appli_update_data != QLatin1String("update") &&
-        c.appli_update_data != QLatin1String("error")) {
+    if (appli_update_data != QLatin1String("update") &&
+        appli_update_data != QLatin1String("error")) {
         c.AddDebugText(QStringLiteral("Votre version est à jour\r\n"), StyleNone, ClGreen);
-        c.view().setMiseAJourTexte(QStringLiteral("Votre version est à jour"));
+        view_.setMiseAJourTexte(QStringLiteral("Votre version est à jour"));
         c.dialogs().processEvents();
     }
     if (c.appli_quitte)
@@ -180,15 +191,14 @@ void UpdateService::maj_quotidienneExecute()
     c.AddDebugText(QStringLiteral("\r\nPréparation Mise à Jour\r\n"), StyleBold | StyleUnderline,
                    ClBlack);
     const qint32 today = dateNumber(c.platform().now().date());
-    c.appli_maj_date_test = QString::number(c.appli_maj_date);
-    c.appli_maj_date_format = formatMajDate(c.appli_maj_date);
+    const QString appli_maj_date_format = formatMajDate(c.appli_maj_date);
     if (c.appli_maj_date < today) {
-        c.AddDebugText(QStringLiteral("Dernier contrôle dépassé (") + c.appli_maj_date_format +
+        c.AddDebugText(QStringLiteral("Dernier contrôle dépassé (") + appli_maj_date_format +
                            QStringLiteral(")\r\n"),
                        StyleNone, ClBlack);
         check_majExecute();
     } else {
-        c.AddDebugText(QStringLiteral("Dernier contrôle ce jour (") + c.appli_maj_date_format +
+        c.AddDebugText(QStringLiteral("Dernier contrôle ce jour (") + appli_maj_date_format +
                            QStringLiteral(")\r\n"),
                        StyleNone, ClBlack);
         c.setEtat(EtatRow::MiseAJour, EtatNonTeste);
@@ -197,23 +207,23 @@ void UpdateService::maj_quotidienneExecute()
 
 void UpdateService::check_majExecute()
 {
-    const bool unannounced = core_.appli_check_continue2 == 0;
+    const bool unannounced = !core_.runStopped();
     core_.runStage(
         EtatRow::MiseAJour,
         {QStringLiteral("Contrôle Mise à Jour"), QStringLiteral("Recherche d'une mise à jour"),
          QStringLiteral("Mise à Jour disponible")},
         [this] { return askServer(); }, false);
-    if (unannounced && core_.appli_check_continue == 1) {
-        core_.view().setMiseAJourTexte(QStringLiteral("Une mise à jour est disponible"));
+    if (unannounced && core_.runStopped()) {
+        view_.setMiseAJourTexte(QStringLiteral("Une mise à jour est disponible"));
         core_.view().showPage(Page::MiseAJour);
     }
 }
 
-void UpdateService::btn_updateClick(const std::function<void()>& startLog)
+void UpdateService::verifierMiseAJour(const std::function<void()>& startLog)
 {
     RunCore& c = core_;
     // A reading run checks on its own when due, and one request at a time is enough.
-    if (c.appli_run_en_cours || c.appli_maj_en_cours)
+    if (c.appli_run_en_cours || appli_maj_en_cours)
         return;
     c.appli_run_en_cours = true;
     const auto ended = qScopeGuard([&c] { c.appli_run_en_cours = false; });
@@ -231,29 +241,27 @@ void UpdateService::btn_updateClick(const std::function<void()>& startLog)
 // Back to "update found": the download button again, no progress widgets, the toolbar shown.
 void UpdateService::restoreAfterFailure()
 {
-    RunView& v = core_.view();
-    v.setProgression(false);
-    v.setTelechargementVisible(true);
-    v.setSuiviTelechargement(false, QString());
-    v.setBarreTelechargement(true);
+    view_.setProgression(false);
+    view_.setTelechargementVisible(true);
+    view_.setSuiviTelechargement(false, QString());
+    view_.setBarreTelechargement(true);
 }
 
-void UpdateService::btn_update_goClick()
+void UpdateService::installerMiseAJour()
 {
-    RunView& v = core_.view();
-    v.setBarreTelechargement(false);
-    v.setTelechargementVisible(false);
-    v.setProgression(true, 0);
-    v.setSuiviTelechargement(true, QString());
+    view_.setBarreTelechargement(false);
+    view_.setTelechargementVisible(false);
+    view_.setProgression(true, 0);
+    view_.setSuiviTelechargement(true, QString());
     core_.dialogs().processEvents();
     update_adminExecute();
 }
 
 void UpdateService::installProgress(int percent, const QString& step)
 {
-    core_.view().setSuiviTelechargement(true, step + QStringLiteral(" : ") +
+    view_.setSuiviTelechargement(true, step + QStringLiteral(" : ") +
                                                   QString::number(percent) + QStringLiteral(" %"));
-    core_.view().setProgression(true, percent);
+    view_.setProgression(true, percent);
 }
 
 void UpdateService::showInstallFailure(const Failure& failure)
@@ -261,7 +269,7 @@ void UpdateService::showInstallFailure(const Failure& failure)
     QString reason = failure.reason;
     // An expired repository is Kelvora's to mend: the user is sent to the product's site.
     if (failure.error == static_cast<int>(update::InstallerExit::Expired))
-        reason += QStringLiteral("\rConsultez ") + core_.appli_url_logiciel;
+        reason += QStringLiteral("\rConsultez ") + core_.install.appli_url_logiciel;
     // A refused or failed transfer is said as the page always said a failed download; every
     // other outcome keeps the installer's first line.
     if (update::isTransferFailure(failure.error)) {

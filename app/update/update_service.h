@@ -5,6 +5,7 @@
 #include "base/failure.h"
 #include "run/run_core.h"
 #include "update/http_transport.h"
+#include "update/update_view.h"
 
 #include <QObject>
 #include <functional>
@@ -20,7 +21,8 @@ class NetworkModule;
 class UpdateService : public QObject
 {
 public:
-    explicit UpdateService(RunCore& core, QObject* parent = nullptr);
+    // Sets the page at rest now and whenever a run begins (RunCore::raz_etatExecute).
+    UpdateService(RunCore& core, UpdateView& view, QObject* parent = nullptr);
     ~UpdateService() override;
 
     // The reading run's update stage: asks the server when the last check is older than today.
@@ -28,9 +30,9 @@ public:
     void check_majExecute();
     // The toolbar's " Mise à Jour". `startLog` begins the diagnostic log anew once the check is
     // sure to run; whoever starts the check owns the log.
-    void btn_updateClick(const std::function<void()>& startLog);
+    void verifierMiseAJour(const std::function<void()>& startLog);
     // The update page's download button: the installation with administrator rights.
-    void btn_update_goClick();
+    void installerMiseAJour();
     // The installation's progress, from the platform: the page's bar and text.
     void installProgress(int percent, const QString& step);
     void update_adminExecute();
@@ -48,6 +50,13 @@ public:
     // The check's answer is read up to this many bytes; a longer one is not "update".
     static constexpr qsizetype kMaxAnswerBytes = 4096;
 
+    // The last check's answer as text, "error" when the server could not be reached.
+    QString appli_update_data;
+    // Without any answer for that long, the server counts as unreachable (tests shorten it).
+    int appli_update_timeout_ms = 20000;
+    // Set while the update request is under way; a second check returns at once.
+    bool appli_maj_en_cours = false;
+
 private:
     enum class Answer { Received, Failed, Abandoned };
     Answer postForm();
@@ -57,8 +66,15 @@ private:
     void showInstallFailure(const Failure& failure);
 
     NetworkModule* network_;
+    // The answer's bytes while a check reads them.
+    QByteArray appli_web_data;
+
+    // At rest: checking, nothing offered; an installation is offered only by the check that
+    // follows, never by an earlier one.
+    void resetPage();
 
     RunCore& core_;
+    UpdateView& view_;
 };
 
 } // namespace kelvora

@@ -59,7 +59,7 @@ protected:
     {
         start();
         ASSERT_TRUE(window->core().appli_apilec.complete())
-            << window->core().appli_apilec.missing().toStdString();
+            << window->core().appli_apilec.missing().value_or(QString()).toStdString();
         window->tab_carte->pin_cps->setText(QStringLiteral("1234"));
         window->action_vitale2Click();
     }
@@ -356,7 +356,7 @@ TEST_F(ReadingToCertificate, AFailedReadingLeavesNothingToExport)
     scenario("pas-xml.txt");
     window->tab_carte->pin_cps->setText(QStringLiteral("1234"));
     window->action_vitale2Click();
-    ASSERT_NE(window->core().appli_check_continue, 0);
+    ASSERT_TRUE(window->core().runStopped());
     platform.savePath = temp.path() + QStringLiteral("/donnees.json");
     const qsizetype dialogs = platform.saveDialogInitialNames.size();
     window->tab_pdf->btn_exporter->click();

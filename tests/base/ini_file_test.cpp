@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+using kelvora::Failure;
 using kelvora::reader::IniFile;
 
 namespace
@@ -124,8 +126,8 @@ TEST_P(IniWrite, ChangesOnlyThatValue)
     const QString key = QString::fromUtf8(c.key);
     const QString value = QString::fromUtf8(c.value);
 
-    ASSERT_TRUE(ini.writeString(QStringLiteral("Lecteur"), key, value))
-        << ini.errorString().toStdString();
+    const auto why = ini.writeString(QStringLiteral("Lecteur"), key, value);
+    ASSERT_FALSE(why) << why->reason.toStdString();
 
     const std::string before = c.fixture != nullptr ? fixture(c.fixture) : std::string();
     EXPECT_EQ(readBytes(copy.path), replaced(before, c.from, c.to));
@@ -172,9 +174,10 @@ TEST(IniWriteFailure, ValueThatWouldBreakTheLineIsRefused)
 {
     IniCopy copy("api_lec.ini");
     IniFile ini(copy.path);
-    EXPECT_FALSE(ini.writeString(QStringLiteral("Lecteur"), QStringLiteral("Ressource_Vitale"),
-                                 QStringLiteral("Lecteur 0\n[Autre]")));
-    EXPECT_TRUE(ini.errorString().contains(copy.path));
+    const auto why = ini.writeString(QStringLiteral("Lecteur"), QStringLiteral("Ressource_Vitale"),
+                                     QStringLiteral("Lecteur 0\n[Autre]"));
+    ASSERT_TRUE(why);
+    EXPECT_TRUE(why->reason.contains(copy.path));
     EXPECT_EQ(readBytes(copy.path), fixture("api_lec.ini"));
 }
 
@@ -186,9 +189,12 @@ TEST(IniWriteFailure, FolderThatIsAFileIsReported)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     IniFile ini(notAFolder + QStringLiteral("/api_lec.ini"));
-    EXPECT_FALSE(ini.writeString(QStringLiteral("Lecteur"), QStringLiteral("Ressource_CPS"),
-                                 QStringLiteral("Generic EMV Smartcard Reader 0")));
-    EXPECT_TRUE(ini.errorString().contains(ini.path())) << ini.errorString().toStdString();
+    const auto why = ini.writeString(QStringLiteral("Lecteur"), QStringLiteral("Ressource_CPS"),
+                                     QStringLiteral("Generic EMV Smartcard Reader 0"));
+    ASSERT_TRUE(why);
+    EXPECT_TRUE(why->reason.contains(ini.path())) << why->reason.toStdString();
+    EXPECT_EQ(why->kind, Failure::Kind::Errno);
+    EXPECT_EQ(why->error, ENOTDIR);
 }
 
 // The write runs in a child that has given up root's rights, since root writes anywhere.
@@ -199,9 +205,9 @@ bool writeWithoutRoot(const QString& path)
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(3);
         IniFile ini(path);
-        const bool ok = ini.writeString(QStringLiteral("Lecteur"), QStringLiteral("Ressource_CPS"),
-                                        QStringLiteral("Generic EMV Smartcard Reader 0"));
-        _exit(ok ? 0 : (ini.errorString().contains(path) ? 1 : 2));
+        const auto why = ini.writeString(QStringLiteral("Lecteur"), QStringLiteral("Ressource_CPS"),
+                                         QStringLiteral("Generic EMV Smartcard Reader 0"));
+        _exit(!why ? 0 : (why->reason.contains(path) ? 1 : 2));
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -50,7 +50,7 @@ TEST(ApiLecLibrary, LoadsTheVersionedLibraryBesideTheExecutables)
 {
     ApiLecLibrary lib;
     ASSERT_TRUE(lib.load(kelvora::testing::systemPlatform(), QStringLiteral(KELVORA_BIN_DIR))) << lib.errorString().toStdString();
-    EXPECT_TRUE(lib.complete()) << lib.missing().toStdString();
+    EXPECT_TRUE(lib.complete()) << lib.missing().value_or(QString()).toStdString();
     EXPECT_EQ(lib.path(), QDir(QStringLiteral(KELVORA_BIN_DIR)).filePath("libapi_lec.so"));
     EXPECT_EQ(QFileInfo(lib.path()).canonicalFilePath(),
               QDir(QStringLiteral(KELVORA_BIN_DIR)).canonicalPath() + "/libapi_lec.so.5.20.1.0");
@@ -80,7 +80,7 @@ TEST(ApiLecLibrary, LibraryWithoutSomeFunctionsNamesThem)
               "Lec_IntroductionMstCPS, Lec_ControleCPS, Lec_LectureVitale, "
               "Lec_RetraitMhtVitale, Lec_RetraitMhtCPS, Lec_FermetureSessionVitale, "
               "Lec_FermetureSessionCPS, Lec_Dictionnaire");
-    EXPECT_EQ(lib.missing(LecFunction::InitLecteurs), QString());
+    EXPECT_EQ(lib.missing(LecFunction::InitLecteurs), std::nullopt);
     EXPECT_EQ(lib.missing(LecFunction::Dictionnaire), QStringLiteral("Lec_Dictionnaire"));
     EXPECT_EQ(callableCount(lib), 2);
 

@@ -113,7 +113,7 @@ protected:
             server->respond = [](const HttpRequest&, QTcpSocket* socket) {
                 LoopbackServer::answer(socket, 200, "update");
             };
-            window->core().appli_url_update =
+            window->core().install.appli_url_update =
                 server->url(QStringLiteral("/obtenir-derniere-version.php"));
         }
         window->tab_carte->pin_cps->setText(QString::fromLatin1(c.pin));
@@ -129,20 +129,21 @@ protected:
         FakeView view;
         RunCore core(platform, platform, view);
         core.FormCreate();
-        UpdateService maj(core);
+        UpdateService maj(core, view);
         if (c.update == GoldenCase::Update::Available) {
             server = std::make_unique<LoopbackServer>();
             server->respond = [](const HttpRequest&, QTcpSocket* socket) {
                 LoopbackServer::answer(socket, 200, "update");
             };
-            core.appli_url_update = server->url(QStringLiteral("/obtenir-derniere-version.php"));
+            core.install.appli_url_update = server->url(QStringLiteral("/obtenir-derniere-version.php"));
         } else {
-            core.appli_url_update = QStringLiteral("http://127.0.0.1:9/obtenir-derniere-version.php");
+            core.install.appli_url_update = QStringLiteral("http://127.0.0.1:9/obtenir-derniere-version.php");
         }
         view.pin = QString::fromLatin1(c.pin);
-        action_vitale2Click(core, maj);
+        lireCarteVitale(core, maj);
         const QString path = temp.path() + QStringLiteral("/diagnostic.rtf");
-        diagnostics::saveDebugLog(core.debug, path);
+        const auto why = diagnostics::saveDebugLog(core.debug, path);
+        EXPECT_FALSE(why) << why->reason.toStdString();
         return readAll(path);
     }
 

@@ -114,7 +114,7 @@ TEST_F(ResultCodes, EachStageClassifiesItsCode)
         } else {
             EXPECT_EQ(view.suivi, c.failure);
             EXPECT_EQ(core().etat(c.row), EtatEchec);
-            EXPECT_EQ(core().appli_check_continue, 1);
+            EXPECT_TRUE(core().runStopped());
         }
         stop();
     }
@@ -188,7 +188,7 @@ TEST_F(ResultCodes, AStageAfterAFailureMakesNoCall)
     EXPECT_FALSE(callLog().contains("Lec_OuvertureSessionVitale"));
     EXPECT_FALSE(callLog().contains("Lec_IntroductionMst"));
     EXPECT_FALSE(callLog().contains("Lec_ControleCPS"));
-    EXPECT_EQ(core().appli_api_session, 0);
+    EXPECT_EQ(core().cards.appli_api_session, 0);
     EXPECT_EQ(section(QStringLiteral("Gestion CPS")), QString());
     EXPECT_EQ(core().etat(EtatRow::Cartes), EtatEchec);
 }

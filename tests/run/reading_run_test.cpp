@@ -107,7 +107,7 @@ TEST_F(ReadingRun, AReadingBeforeTheBackgroundStoreWaitsForIt)
             window = std::make_unique<Tppal>(platform, platform,
                                              kelvora::RunCore::openStoreInBackground(platform));
             window->buildPages();
-            window->core().appli_url_update =
+            window->core().install.appli_url_update =
                 QStringLiteral("http://127.0.0.1:9/obtenir-derniere-version.php");
             EXPECT_TRUE(window->core().storePending());
         } else {

@@ -66,7 +66,7 @@ public:
     {
         window = std::make_unique<Tppal>(platform, platform);
         window->buildPages();
-        window->core().appli_url_update =
+        window->core().install.appli_url_update =
             QStringLiteral("http://127.0.0.1:9/obtenir-derniere-version.php");
     }
 

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "run/run_view.h"
+#include "update/update_view.h"
 
 #include <array>
 
 namespace kelvora::testing
 {
 
-class FakeView : public RunView
+class FakeView : public RunView, public UpdateView
 {
 public:
     std::array<int, kEtatRowCount> etats{};

@@ -107,8 +107,8 @@ protected:
     {
         core_ = std::make_unique<RunCore>(platform, platform, view);
         core_->FormCreate();
-        core_->appli_url_update = QStringLiteral("http://127.0.0.1:9/obtenir-derniere-version.php");
-        maj_ = std::make_unique<UpdateService>(*core_);
+        core_->install.appli_url_update = QStringLiteral("http://127.0.0.1:9/obtenir-derniere-version.php");
+        maj_ = std::make_unique<UpdateService>(*core_, view);
     }
     void stop()
     {
@@ -120,7 +120,7 @@ protected:
     void run(const QString& pin = QStringLiteral("1234"))
     {
         view.pin = pin;
-        action_vitale2Click(*core_, *maj_);
+        lireCarteVitale(*core_, *maj_);
     }
 
     QString log() const { return core_->debug.plainText(); }

@@ -64,7 +64,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(lib.load(kelvora::testing::systemPlatform(), QStringLiteral(KELVORA_BIN_DIR))) << lib.errorString().toStdString();
-        ASSERT_TRUE(lib.complete()) << lib.missing().toStdString();
+        ASSERT_TRUE(lib.complete()) << lib.missing().value_or(QString()).toStdString();
         folder = QFile::encodeName(dir.path() + QStringLiteral("/"));
     }
 

@@ -144,13 +144,13 @@ TEST_F(ConfigPage, AFileThatCannotBeWrittenIsReportedWithoutConfirmation)
     start();
     // A folder that is a plain file: no user, root included, can write below it.
     writeFile(temp.path() + QStringLiteral("/fichier"), "x");
-    window->core().appli_ini_file = temp.path() + QStringLiteral("/fichier/api_lec.ini");
+    window->core().install.appli_ini_file = temp.path() + QStringLiteral("/fichier/api_lec.ini");
     show();
     platform.messages.clear();
     window->tab_config->btn_gestion_4b->click();
     ASSERT_EQ(platform.messages.size(), 1);
     EXPECT_EQ(platform.messages[0].icon, kelvora::MessageIcon::Error);
-    EXPECT_TRUE(platform.messages[0].text.contains(window->core().appli_ini_file))
+    EXPECT_TRUE(platform.messages[0].text.contains(window->core().install.appli_ini_file))
         << platform.messages[0].text.toStdString();
     // What to do comes first, in French; the system's reason after it.
     EXPECT_TRUE(platform.messages[0].text.startsWith(
@@ -210,7 +210,7 @@ TEST_F(ConfigPage, ListsTheConnectedReadersAndPickingOneFillsTheField)
     }
     EXPECT_TRUE(callLog().contains("Lec_ListeLecteurs"));
     // The run's own listing is left for the run.
-    EXPECT_EQ(window->core().appli_reader_lec, QStringLiteral("N/A"));
+    EXPECT_EQ(window->core().cards.appli_reader_lec, QStringLiteral("N/A"));
 
     window->tab_config->PageControl_config->setCurrentWidget(window->tab_config->tab_config_3);
     emit window->tab_config->combo_branches_b->activated(1);

@@ -151,7 +151,7 @@ TEST_F(Keyboard, TheOutcomeTakesTheFocusNamedAfterWhatThePageSays)
     EXPECT_EQ(focus(), window->tab_carte->pin_cps);
 
     // A check of the update that cannot reach its server says so in the same way.
-    window->core().appli_url_update = QStringLiteral("http://127.0.0.1:9/version.php");
+    window->core().install.appli_url_update = QStringLiteral("http://127.0.0.1:9/version.php");
     press(Qt::Key_M, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return focus() == window->tab_update->cadre_update; }, 5000))
         << (focus() ? focus()->objectName().toStdString() : "-");

@@ -178,9 +178,8 @@ TEST_F(Startup, InitialStateOfTheWindow)
     EXPECT_FALSE(window->btn_diagnostique->isVisibleTo(window.get()));
     // The caption carries its mnemonic: Alt+M.
     EXPECT_EQ(window->btn_update->text(), QStringLiteral(" &Mise à Jour"));
-    EXPECT_EQ(window->core().appli_dossier_commun, commonFolder());
-    EXPECT_EQ(window->core().appli_dossier_apilec, apilecFolder());
-    EXPECT_EQ(window->core().appli_maj_name, commonFolder() + QStringLiteral("/kelvoraps-last.exe"));
+    EXPECT_EQ(window->core().install.appli_dossier_commun, commonFolder());
+    EXPECT_EQ(window->core().install.appli_dossier_apilec, apilecFolder());
     EXPECT_EQ(window->tab_carte->pin_cps->maxLength(), 4);
     EXPECT_EQ(window->tab_carte->pin_cps->echoMode(), QLineEdit::Password);
 }

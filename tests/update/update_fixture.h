@@ -32,9 +32,9 @@ public:
     void startOn(const LoopbackServer& server)
     {
         start();
-        window->core().appli_url_update =
+        window->core().install.appli_url_update =
             server.url(QStringLiteral("/obtenir-derniere-version.php"));
-        window->core().appli_update_timeout_ms = 5000;
+        window->maj().appli_update_timeout_ms = 5000;
     }
 
     std::int32_t storedDate()

@@ -87,13 +87,13 @@ TEST_F(UpdateCheck, VerdictsOfTheServer)
         LoopbackServer server(c.kind);
         server.respond = c.respond;
         startOn(server);
-        window->core().appli_update_timeout_ms = 300;
+        window->maj().appli_update_timeout_ms = 300;
         if (QByteArray(c.name).endsWith("redirections"))
-            window->core().appli_url_update = server.url(QStringLiteral("/r/0"));
+            window->core().install.appli_url_update = server.url(QStringLiteral("/r/0"));
 
         window->btn_updateClick();
 
-        EXPECT_EQ(window->core().appli_update_data, c.data);
+        EXPECT_EQ(window->maj().appli_update_data, c.data);
         EXPECT_EQ(window->tab_update->label_update2->text(), c.status);
         EXPECT_EQ(window->etat(EtatRow::MiseAJour), c.row);
         if (!c.line.isEmpty()) {
@@ -124,7 +124,7 @@ TEST_F(UpdateCheck, AvailableUpdateIsAnnouncedWithTheDownloadAddress)
     window->btn_updateClick();
 
     const QString address =
-        window->core().appli_url_update + QStringLiteral("?l=kelvoraps&v=1.09&k=force");
+        window->core().install.appli_url_update + QStringLiteral("?l=kelvoraps&v=1.09&k=force");
     EXPECT_TRUE(log().contains(QStringLiteral("\nContrôle Mise à Jour\nEnvoi de la demande\n"
                                               "Mise à jour disponible\n") +
                                address + QStringLiteral("\n")))
@@ -134,7 +134,7 @@ TEST_F(UpdateCheck, AvailableUpdateIsAnnouncedWithTheDownloadAddress)
     EXPECT_EQ(window->tab_launch->label_suivi2->text(),
               QStringLiteral("Consulter le diagnostic pour plus d'informations"));
     EXPECT_EQ(Tppal::labelColor(window->tab_launch->label_suivi), ClMaroon);
-    EXPECT_EQ(window->core().appli_check_continue, 1);
+    EXPECT_TRUE(window->core().runStopped());
     EXPECT_TRUE(window->btn_diagnostique->isVisibleTo(window.get()));
 }
 
@@ -146,7 +146,7 @@ TEST_F(UpdateCheck, RequestIsTheFormPostOfTheProduct)
         LoopbackServer::answer(socket, 200, "", "Set-Cookie: session=abc; Path=/\r\n");
     };
     startOn(server);
-    window->core().appli_client = QStringLiteral("Cab 12&Co=é");
+    window->core().install.appli_client = QStringLiteral("Cab 12&Co=é");
     window->btn_updateClick();
     window->btn_updateClick(); // a manual check asks again, without the first one's cookie
 
@@ -189,7 +189,7 @@ TEST_F(UpdateCheck, WindowStaysResponsiveButNothingElseStartsDuringTheRequest)
     EXPECT_EQ(log().count(QStringLiteral("Envoi de la demande")), 1);
     EXPECT_EQ(window->tab_update->label_update2->text(), kCurrent);
     EXPECT_EQ(window->tab_master->currentWidget(), window->tab_update);
-    EXPECT_FALSE(window->core().appli_maj_en_cours);
+    EXPECT_FALSE(window->maj().appli_maj_en_cours);
     EXPECT_FALSE(window->core().appli_run_en_cours);
 }
 
@@ -287,8 +287,8 @@ TEST_F(UpdateCheck, DeadlineCoversTheWholeExchange)
         LoopbackServer server;
         server.respond = c.respond;
         startOn(server);
-        window->core().appli_url_update = server.url(QString::fromLatin1(c.path));
-        window->core().appli_update_timeout_ms = kDeadline;
+        window->core().install.appli_url_update = server.url(QString::fromLatin1(c.path));
+        window->maj().appli_update_timeout_ms = kDeadline;
 
         QElapsedTimer clock;
         clock.start();
@@ -297,7 +297,7 @@ TEST_F(UpdateCheck, DeadlineCoversTheWholeExchange)
 
         EXPECT_GE(elapsed, kDeadline);
         EXPECT_LT(elapsed, kDeadline + 1500);
-        EXPECT_EQ(window->core().appli_update_data, QStringLiteral("error"));
+        EXPECT_EQ(window->maj().appli_update_data, QStringLiteral("error"));
         EXPECT_EQ(window->tab_update->label_update2->text(), kUnreachable);
         EXPECT_FALSE(window->tab_update->btn_update_go->isVisibleTo(window.get()));
         EXPECT_EQ(storedDate(), kToday);
@@ -338,9 +338,9 @@ TEST_F(UpdateCheck, AnswerOverFourKilobytesIsNotAnUpdate)
         clock.start();
         window->btn_updateClick();
 
-        EXPECT_LT(clock.elapsed(), window->core().appli_update_timeout_ms);
-        EXPECT_TRUE(window->core().appli_update_data.startsWith(QStringLiteral("update")));
-        EXPECT_LE(window->core().appli_update_data.size(), kelvora::UpdateService::kMaxAnswerBytes);
+        EXPECT_LT(clock.elapsed(), window->maj().appli_update_timeout_ms);
+        EXPECT_TRUE(window->maj().appli_update_data.startsWith(QStringLiteral("update")));
+        EXPECT_LE(window->maj().appli_update_data.size(), kelvora::UpdateService::kMaxAnswerBytes);
         EXPECT_EQ(window->tab_update->label_update2->text(), kCurrent);
         EXPECT_EQ(runsOf(kCurrent), (QList<std::pair<int, quint32>>{{StyleNone, ClGreen}}));
         EXPECT_FALSE(window->tab_update->btn_update_go->isVisibleTo(window.get()));
@@ -363,7 +363,7 @@ TEST_F(UpdateCheck, LaterCheckHidesTheDownloadButton)
         window->btn_updateClick();
         ASSERT_TRUE(window->tab_update->btn_update_go->isVisibleTo(window.get()));
 
-        window->core().appli_url_update =
+        window->core().install.appli_url_update =
             QStringLiteral("http://127.0.0.1:9/obtenir-derniere-version.php");
         if (reading) {
             sql("UPDATE configuration SET valeur = '20261208' WHERE id = 'date_maj'");
@@ -410,8 +410,8 @@ TEST_F(UpdateCheck, SystemProxyCarriesTheCheck)
     start();
     const QString address =
         QStringLiteral("http://kelvora-maj.invalid/obtenir-derniere-version.php");
-    window->core().appli_url_update = address;
-    window->core().appli_update_timeout_ms = 5000;
+    window->core().install.appli_url_update = address;
+    window->maj().appli_update_timeout_ms = 5000;
 
     window->btn_updateClick();
     ASSERT_EQ(window->tab_update->label_update2->text(), kAvailable);
