@@ -233,22 +233,24 @@ const CardCall kCarteCps{
         },
 };
 
-bool cpsBloquee(int r, quint16 e)
-{
-    return r == kCpsBloquee || e == kCpsBloquee;
-}
+// The one rule of the PIN's check, from the call's result r and detail code e:
+// - 42, as result or as detail, is a card blocked by three wrong PINs, whatever else is said;
+// - otherwise 41, or 0 with the detail 2 (some readers answer so), is a wrong PIN;
+// - the tries left are the detail of a 41, when it is one of 1 to 3.
+struct VerdictPin {
+    bool bloquee = false;
+    bool errone = false;
+    std::optional<int> essais;
+};
 
-bool pinErrone(int r, quint16 e)
+VerdictPin verdictPin(int r, quint16 e)
 {
-    return !cpsBloquee(r, e) && (r == kPinErrone || (r == 0 && e == 2));
-}
-
-// The tries left, when the library gives them: the detail code of a wrong-PIN result.
-std::optional<int> essaisRestants(int r, quint16 e)
-{
+    VerdictPin verdict;
+    verdict.bloquee = r == kCpsBloquee || e == kCpsBloquee;
+    verdict.errone = !verdict.bloquee && (r == kPinErrone || (r == 0 && e == 2));
     if (r == kPinErrone && e >= 1 && e <= kEssaisCps)
-        return int(e);
-    return std::nullopt;
+        verdict.essais = int(e);
+    return verdict;
 }
 
 // Said plainly, so the practitioner does not type the same PIN again and lock the card.
@@ -289,7 +291,7 @@ const CardCall kControleCps{
             result.fail();
             const quint16 e = c.cards.appli_api_error;
             QString ligne = QStringLiteral("ARRET - erreur code CPS : %1").arg(e);
-            if (const auto essais = essaisRestants(r, e))
+            if (const auto essais = verdictPin(r, e).essais)
                 ligne += QStringLiteral(" (essais restants : %1)").arg(*essais);
             c.AddDebugText(lineOf(ligne), StyleBold, ClRed);
             return true;
@@ -297,7 +299,7 @@ const CardCall kControleCps{
     // A blocked card is told as such, not as a card to insert again.
     .onError =
         [](RunCore& c, int r, StageResult& result) {
-            if (!cpsBloquee(r, c.cards.appli_api_error))
+            if (!verdictPin(r, c.cards.appli_api_error).bloquee)
                 return false;
             logCpsBloquee(c, result);
             return true;
@@ -311,7 +313,7 @@ const CardCall kControleCps{
                 if (e == 2)
                     c.AddDebugText(QStringLiteral("Probablement erreur code CPS\r\n"), StyleBold,
                                    ClRed);
-                if (cpsBloquee(0, e))
+                if (verdictPin(0, e).bloquee)
                     logCpsBloquee(c, result);
             } else {
                 c.AddDebugText(QStringLiteral("La carte CPS est accessible\r\n"), StyleBold,
@@ -322,17 +324,18 @@ const CardCall kControleCps{
         [](RunCore& c, int r, StageResult&) {
             // A wrong PIN left in the field would be sent again at every click and block the
             // practitioner's card after three tries; a blocked card needs no PIN until unblocked.
-            if (pinErrone(r, c.cards.appli_api_error) || cpsBloquee(r, c.cards.appli_api_error))
+            const VerdictPin verdict = verdictPin(r, c.cards.appli_api_error);
+            if (verdict.errone || verdict.bloquee)
                 c.view().viderPin();
         },
     .explain = [](const RunCore& c, int r) -> std::optional<Suivi> {
-        const quint16 e = c.cards.appli_api_error;
-        if (cpsBloquee(r, e))
+        const VerdictPin verdict = verdictPin(r, c.cards.appli_api_error);
+        if (verdict.bloquee)
             return Suivi{QStringLiteral("Carte CPS bloquée !"),
                          QStringLiteral("Débloquez-la avec son code PUK avant de l'utiliser")};
-        if (!pinErrone(r, e))
+        if (!verdict.errone)
             return std::nullopt;
-        const auto essais = essaisRestants(r, e);
+        const std::optional<int> essais = verdict.essais;
         if (!essais)
             return Suivi{QStringLiteral("Code CPS faux !"),
                          QStringLiteral("Vérifiez le code CPS avant de relancer la lecture")};

@@ -204,18 +204,25 @@ TEST_F(ReadingToCertificate, FolderInPlaceOfTheFileGivesTheAlreadyOpenLines)
     EXPECT_TRUE(QFileInfo(pdfPath()).isDir());
 }
 
-// The certificate step alone, on a window whose executable folder has a bad logo or none.
-class CertificateFailure : public AppFixture, public ::testing::WithParamInterface<const char*>
+// The certificate step alone, on a window whose executable folder has a bad logo or none; the
+// log carries the PDF writer's own reason.
+struct LogoCase {
+    const char* name;
+    const char* fixture; // empty: no logo at all
+    const char* cause;
+};
+
+class CertificateFailure : public AppFixture, public ::testing::WithParamInterface<LogoCase>
 {
 };
 
 TEST_P(CertificateFailure, LeavesAnEmptyFileInPlaceOfTheOldCertificate)
 {
     createStore("20261209");
-    if (*GetParam() != '\0')
-        writeFile(
-            platform.exeFolder + QStringLiteral("attest.vqi"),
-            readFileBytes(QStringLiteral(KELVORA_FIXTURES "/") + QString::fromLatin1(GetParam())));
+    if (*GetParam().fixture != '\0')
+        writeFile(platform.exeFolder + QStringLiteral("attest.vqi"),
+                  readFileBytes(QStringLiteral(KELVORA_FIXTURES "/") +
+                                QString::fromLatin1(GetParam().fixture)));
     const QString pdf = commonFolder() + QStringLiteral("/attestation.pdf");
     writeFile(pdf, "%PDF-1.2 certificat de la lecture précédente");
     start();
@@ -224,7 +231,8 @@ TEST_P(CertificateFailure, LeavesAnEmptyFileInPlaceOfTheOldCertificate)
 
     EXPECT_TRUE(kelvora::attestation::creation_pdfExecute(window->core()).failed());
     EXPECT_TRUE(log().contains(QStringLiteral("Impossible d'écrire dans le fichier PDF, génération "
-                                              "impossible\n")))
+                                              "impossible\nCause : ") +
+                              QString::fromLatin1(GetParam().cause)))
         << log().toStdString();
     EXPECT_TRUE(QFileInfo(pdf).isFile());
     EXPECT_EQ(QFileInfo(pdf).size(), 0);
@@ -232,11 +240,10 @@ TEST_P(CertificateFailure, LeavesAnEmptyFileInPlaceOfTheOldCertificate)
               (QStringList{QStringLiteral("attest.vqs"), QStringLiteral("attestation.pdf")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Logo, CertificateFailure, ::testing::Values("", "pas-un-jpeg.vqi"),
-                         [](const auto& info) {
-                             return info.index == 0 ? std::string("missing")
-                                                    : std::string("notJpeg");
-                         });
+INSTANTIATE_TEST_SUITE_P(Logo, CertificateFailure,
+                         ::testing::Values(LogoCase{"missing", "", "Cannot open file \""},
+                                           LogoCase{"notJpeg", "pas-un-jpeg.vqi", "JPEG error: "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class PdfIconClick : public AppFixture
 {
