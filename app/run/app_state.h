@@ -70,8 +70,8 @@ struct AppState {
     // Set while the update request is under way; a second check returns at once.
     bool appli_maj_en_cours = false;
 
-    // --- Card data: the record of the last successful reading; the certificate prints it ---
-    VitaleRecord appli_vitale;
+    // --- Card data: the last successful reading; the certificate and exports read it ---
+    CardData appli_vitale;
     // When the certificate was made: its extraction time and the date in its copy's name.
     QDateTime appli_date_lecture;
 
