@@ -1,15 +1,17 @@
-// The certificate laid out from any Vitale record. On every input: the PDF is written, nothing
+// The certificate laid out from any card's data. On every input: the PDF is written, nothing
 // is drawn off the page (every text origin, line end and image corner of every page's content
 // stream lies inside the media box), and every beneficiary's name is placed on some page.
 #include "attestation/attestation_layout.h"
 #include "attestation/attestation_texts.h"
+#include "base/cp1252.h"
 #include "common/cp1252.h"
 #include "fuzz_support.h"
 #include "pdf/images/jpeg_image.h"
-#include "base/cp1252.h"
 
 #include <QByteArray>
 #include <QList>
+#include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -28,17 +30,66 @@ const kelvora::pdf::TJPEGImage& logo()
     return image;
 }
 
-// The input: [count byte][serial]\n then entries split by 0x1E, each made of pieces split by
-// 0x1F whose first byte chooses the slot and whose rest is the slot's UTF-8 text.
-kelvora::VitaleRecord recordOf(const std::uint8_t* data, std::size_t size)
+using kelvora::CardBeneficiary;
+using kelvora::CardData;
+using kelvora::CardDate;
+
+using Field = void (*)(CardData&, CardBeneficiary&, const QString&);
+
+CardDate date(const QString& text)
+{
+    return CardDate::fromCard(text);
+}
+
+// The section, made empty when the card has none yet.
+template <typename T> T& present(std::optional<T>& section)
+{
+    return section ? *section : section.emplace();
+}
+
+// What a piece sets, by its first byte: the beneficiary's texts and sections, then the card's.
+const Field kFields[] = {
+    [](CardData&, CardBeneficiary& b, const QString& t) { b.nomUsuel = t; },
+    [](CardData&, CardBeneficiary& b, const QString& t) { b.nomPatronymique = t; },
+    [](CardData&, CardBeneficiary& b, const QString& t) { b.prenomUsuel = t; },
+    [](CardData&, CardBeneficiary& b, const QString& t) { b.nir = t; },
+    [](CardData&, CardBeneficiary& b, const QString& t) { b.naissance = date(t); },
+    [](CardData&, CardBeneficiary& b, const QString& t) { b.rangDeNaissance = t; },
+    [](CardData&, CardBeneficiary& b, const QString& t) { b.libelleExo = t; },
+    [](CardData&, CardBeneficiary& b, const QString& t) { present(b.droits).debut = date(t); },
+    [](CardData&, CardBeneficiary& b, const QString& t) { present(b.droits).fin = date(t); },
+    [](CardData&, CardBeneficiary& b, const QString& t) { present(b.mutuelle).numIdent = t; },
+    [](CardData&, CardBeneficiary& b, const QString& t) {
+        present(present(b.mutuelle).periode).debut = date(t);
+    },
+    [](CardData&, CardBeneficiary& b, const QString& t) {
+        present(present(b.mutuelle).periode).fin = date(t);
+    },
+    [](CardData&, CardBeneficiary& b, const QString& t) { present(b.cmu).typeCMU = t; },
+    [](CardData&, CardBeneficiary& b, const QString& t) { present(b.cmu).libelle = t; },
+    [](CardData&, CardBeneficiary& b, const QString& t) {
+        present(present(b.cmu).periode).debut = date(t);
+    },
+    [](CardData&, CardBeneficiary& b, const QString& t) {
+        present(present(b.cmu).periode).fin = date(t);
+    },
+    [](CardData& c, CardBeneficiary&, const QString& t) { c.codeRegime = t; },
+    [](CardData& c, CardBeneficiary&, const QString& t) { c.caisse = t; },
+    [](CardData& c, CardBeneficiary&, const QString& t) { c.centreCarte = t; },
+    [](CardData& c, CardBeneficiary&, const QString& t) { c.codeGestion = t; },
+    [](CardData& c, CardBeneficiary&, const QString& t) { c.libelleRegime = t; },
+    [](CardData& c, CardBeneficiary&, const QString& t) { c.libelleCaisse = t; },
+};
+
+// The input: [serial]\n then beneficiaries split by 0x1E, each made of pieces split by 0x1F
+// whose first byte chooses the field (kFields) and whose rest is its UTF-8 text.
+CardData cardOf(const std::uint8_t* data, std::size_t size)
 {
     kelvora::fuzz::InputReader in(data, size);
-    kelvora::VitaleRecord record;
-    record.appli_xml_cnt2 = static_cast<std::int8_t>(in.byte());
-    record.carte_numserie = QString::fromStdString(in.until('\n'));
-    while (!in.empty() && record.appli_xml_ext.size() < 64) {
-        const bool first = record.appli_xml_ext.isEmpty();
-        QStringList entry(first ? kelvora::kFirstEntrySlots : kelvora::kEntrySlots);
+    CardData card;
+    card.numSerie = QString::fromStdString(in.until('\n'));
+    while (!in.empty() && card.beneficiaires.size() < 64) {
+        CardBeneficiary& beneficiary = card.beneficiaires.emplace_back();
         const std::string text = in.until('\x1e');
         kelvora::fuzz::InputReader pieces(reinterpret_cast<const std::uint8_t*>(text.data()),
                                           text.size());
@@ -46,12 +97,12 @@ kelvora::VitaleRecord recordOf(const std::uint8_t* data, std::size_t size)
             const std::string piece = pieces.until('\x1f');
             if (piece.empty())
                 continue;
-            const int slot = static_cast<unsigned char>(piece[0]) % entry.size();
-            entry[slot] = QString::fromUtf8(piece.data() + 1, qsizetype(piece.size() - 1));
+            const Field set = kFields[static_cast<unsigned char>(piece[0]) % std::size(kFields)];
+            set(card, beneficiary,
+                QString::fromUtf8(piece.data() + 1, qsizetype(piece.size() - 1)));
         }
-        record.appli_xml_ext.append(entry);
     }
-    return record;
+    return card;
 }
 
 // The bytes a literal string operand stands for, its escapes undone.
@@ -99,10 +150,9 @@ QByteArray shown(const QString& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const kelvora::VitaleRecord record = recordOf(data, size);
+    const CardData card = cardOf(data, size);
     std::ostringstream out;
-    kelvora::writeAttestation(out, record, logo(),
-                              QDateTime(QDate(2026, 12, 9), QTime(14, 5, 9)));
+    kelvora::writeAttestation(out, card, logo(), QDateTime(QDate(2026, 12, 9), QTime(14, 5, 9)));
     const QByteArray pdf = QByteArray::fromStdString(out.str());
 
     const qsizetype box = pdf.indexOf("/MediaBox [");
@@ -143,10 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (pages == 0)
         fail("no page content stream");
 
-    const qsizetype count = std::min<qsizetype>(record.appli_xml_ext.size(),
-                                                std::max(record.appli_xml_cnt2, 1));
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString name = kelvora::beneficiaryName(record.appli_xml_ext[i]);
+    for (qsizetype i = 0; i < card.beneficiaires.size(); ++i) {
+        const QString name = kelvora::beneficiaryName(card.beneficiaires[i]);
         if (placed.count(shown(name)) == 0)
             fail("beneficiary " + std::to_string(i) + " missing: " + name.toStdString());
     }

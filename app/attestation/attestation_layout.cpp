@@ -1,12 +1,10 @@
 #include "attestation/attestation_layout.h"
 
 #include "attestation/attestation_texts.h"
-#include "base/vitale_decode.h"
 #include "pdf/canvas/pdf_canvas.h"
 #include "pdf/document/pdf_doc.h"
 #include "pdf/images/pdf_image_creator.h"
 
-#include <algorithm>
 #include <initializer_list>
 #include <ostream>
 #include <string_view>
@@ -39,15 +37,12 @@ std::u16string_view u16(const QString& text)
 // The exemption, rights, mutual and CMU lines of an entry, each 8 points under the previous
 // one at x 30. A note wider than the room left of the column line at 421 (less 4 points) goes
 // on over further lines, cut at spaces.
-QStringList noteLines(const QStringList& entry)
+QStringList noteLines(const CardBeneficiary& beneficiary)
 {
     const double room = static_cast<double>(kColumnLine - kColumnGap - kNoteIndent);
     QStringList lines;
-    for (const int s : {slot::libelleExo, slot::droits, slot::mutuelle, slot::cmu}) {
-        const QString value = slotText(entry, s);
-        if (!value.isEmpty())
-            lines.append(wrapNote(value, room));
-    }
+    for (const QString& note : beneficiaryNotes(beneficiary))
+        lines.append(wrapNote(note, room));
     return lines;
 }
 
@@ -64,17 +59,15 @@ pdf::TPdfDateTime pdfDate(const QDateTime& at)
 class Certificate
 {
 public:
-    Certificate(pdf::TPdfDoc& doc, const VitaleRecord& record, const pdf::TGraphic& logo,
+    Certificate(pdf::TPdfDoc& doc, const CardData& card, const pdf::TGraphic& logo,
                 const QDateTime& extractedAt)
-        : doc(doc), c(doc.Canvas()), record(record), extractedAt(extractedAt)
+        : doc(doc), c(doc.Canvas()), card(card), extractedAt(extractedAt)
     {
         const Extended percent = Extended(5000) / logo.Height();
         w = logo.Width() * percent / 100;
         size1 = c.PageHeight() - h - 15;
-        const qsizetype count =
-            std::min<qsizetype>(record.appli_xml_ext.size(), std::max(record.appli_xml_cnt2, 1));
-        for (qsizetype i = 0; i < count; ++i)
-            entries.push_back(&record.appli_xml_ext[i]);
+        for (const CardBeneficiary& beneficiary : card.beneficiaires)
+            entries.push_back(&beneficiary);
         if (entries.empty())
             entries.push_back(&noEntry);
     }
@@ -96,10 +89,10 @@ public:
 private:
     pdf::TPdfDoc& doc;
     pdf::TPdfCanvas& c;
-    const VitaleRecord& record;
+    const CardData& card;
     const QDateTime& extractedAt;
-    const QStringList noEntry;
-    std::vector<const QStringList*> entries;
+    const CardBeneficiary noEntry;
+    std::vector<const CardBeneficiary*> entries;
 
     const Extended begin = 17; // left margin
     const Extended br = 17;    // line step
@@ -181,7 +174,7 @@ private:
     // of the beneficiaries' table.
     void firstPage()
     {
-        const QStringList& first = *entries.front();
+        const CardBeneficiary& first = *entries.front();
         const Extended m = begin;
         const Extended s = br;
         const Extended valueX = m + 110;
@@ -193,13 +186,13 @@ private:
         text(valueX, more, beneficiaryName(first));
         more -= s;
         text(m, more, QStringLiteral("N° de Sécurité Sociale : "));
-        text(valueX, more, formatNir(slotText(first, slot::nir)));
+        text(valueX, more, formatNir(first.nir));
         more -= s;
         text(m + 66, more, QStringLiteral("Régime : "));
-        text(valueX, more, slotText(first, slot::libelleRegime));
+        text(valueX, more, card.libelleRegime);
         more -= s;
         text(m + 70, more, QStringLiteral("Caisse : "));
-        text(valueX, more, slotText(first, slot::libelleCaisse));
+        text(valueX, more, card.libelleCaisse);
 
         more -= 2 * s;
         title(more);
@@ -215,9 +208,9 @@ private:
         text(m + 217, top - 15, QStringLiteral("code gestion"));
         text(m + 295, top - 12, QStringLiteral("n° de sécurité sociale"));
         text(m + 295, top - s - 5, QStringLiteral("de l'assuré"));
-        text(m + 3, top - 42, organisationText(first));
-        text(m + 217, top - 42, slotText(first, slot::codeGestion));
-        text(m + 294, top - 42, formatNir(slotText(first, slot::nir)));
+        text(m + 3, top - 42, organisationText(card));
+        text(m + 217, top - 42, card.codeGestion);
+        text(m + 294, top - 42, formatNir(first.nir));
         text(m + 415, top - 42, QStringLiteral(" "));
 
         more = top - s - 42;
@@ -246,13 +239,13 @@ private:
     // Whether a line whose baseline is `baseline` stays inside the beneficiaries' table.
     bool fits(Extended baseline) const { return baseline - kDescent >= tableBottom; }
 
-    void row(const QStringList& entry)
+    void row(const CardBeneficiary& entry)
     {
         const Extended y = more - 42;
         text(begin + 3, y, beneficiaryName(entry));
-        text(begin + 294, y, formatNir(slotText(entry, slot::nir)));
-        text(begin + 415, y, cardDate(slotText(entry, slot::naissance)));
-        text(begin + 490, y, slotText(entry, slot::rangDeNaissance));
+        text(begin + 294, y, formatNir(entry.nir));
+        text(begin + 415, y, cardDate(entry.naissance.texte));
+        text(begin + 490, y, entry.rangDeNaissance);
     }
 
     // One block per entry: its row, then its notes. A block that would cross the table's
@@ -261,7 +254,7 @@ private:
     void beneficiaries()
     {
         bool firstOnPage = true;
-        for (const QStringList* entry : entries) {
+        for (const CardBeneficiary* entry : entries) {
             const QStringList notes = noteLines(*entry);
             const Extended depth = kNoteStep * Extended(notes.size());
             if (!firstOnPage && !fits(more - br - depth - 42)) {
@@ -302,7 +295,7 @@ private:
             text(begin + size2 - c.TextWidth(u16(number)), ph - (ph - s), number);
         }
         c.SetFont(u"Arial-Italic", 6);
-        text(15, ph - (ph - s), extractionLine(extractedAt, record.carte_numserie));
+        text(15, ph - (ph - s), extractionLine(extractedAt, card.numSerie));
     }
 };
 
@@ -311,31 +304,31 @@ private:
 namespace
 {
 
-void drawAttestation(pdf::TPdfDoc& doc, const VitaleRecord& record, const pdf::TGraphic& logo,
+void drawAttestation(pdf::TPdfDoc& doc, const CardData& card, const pdf::TGraphic& logo,
                      const QDateTime& extractedAt)
 {
     doc.SetClock([date = pdfDate(extractedAt)] { return date; });
     doc.NewDoc();
     doc.AddPage(); // selects Arial 10: Arial becomes the document's font F0
     doc.AddXObject(kLogo, pdf::CreatePdfImage(logo, u"Pdf-Jpeg"));
-    Certificate(doc, record, logo, extractedAt).write();
+    Certificate(doc, card, logo, extractedAt).write();
 }
 
 } // namespace
 
-void writeAttestation(std::ostream& out, const VitaleRecord& record, const pdf::TGraphic& logo,
+void writeAttestation(std::ostream& out, const CardData& card, const pdf::TGraphic& logo,
                       const QDateTime& extractedAt)
 {
     pdf::TPdfDoc doc;
-    drawAttestation(doc, record, logo, extractedAt);
+    drawAttestation(doc, card, logo, extractedAt);
     doc.SaveToStream(out);
 }
 
-std::string attestationBytes(const VitaleRecord& record, const pdf::TGraphic& logo,
+std::string attestationBytes(const CardData& card, const pdf::TGraphic& logo,
                              const QDateTime& extractedAt)
 {
     pdf::TPdfDoc doc;
-    drawAttestation(doc, record, logo, extractedAt);
+    drawAttestation(doc, card, logo, extractedAt);
     return doc.SaveToString();
 }
 

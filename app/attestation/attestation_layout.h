@@ -1,9 +1,9 @@
 // The certificate "Attestation de droits Régime Obligatoire": pages laid out at fixed positions
-// from the Vitale record, one unless the beneficiaries need more. Needs no window, so tests
+// from the card's data, one unless the beneficiaries need more. Needs no window, so tests
 // read its content streams directly.
 #pragma once
 
-#include "base/vitale_record.h"
+#include "base/card_data.h"
 
 #include <QDateTime>
 #include <iosfwd>
@@ -21,10 +21,10 @@ namespace kelvora
 // start. `logo` is the JPEG drawn 50 points high at the top left; `extractedAt` dates the
 // footer and the document. Throws the PDF writer's errors (pdf::EPdfError and its kinds) and
 // pdf::EPictureError; nothing is left open when it does.
-void writeAttestation(std::ostream& out, const VitaleRecord& record, const pdf::TGraphic& logo,
+void writeAttestation(std::ostream& out, const CardData& card, const pdf::TGraphic& logo,
                       const QDateTime& extractedAt);
 // The same file's bytes, built in one buffer and handed over without another copy.
-std::string attestationBytes(const VitaleRecord& record, const pdf::TGraphic& logo,
+std::string attestationBytes(const CardData& card, const pdf::TGraphic& logo,
                              const QDateTime& extractedAt);
 
 } // namespace kelvora

@@ -1,6 +1,5 @@
 #include "attestation/attestation_texts.h"
 
-#include "base/vitale_record.h"
 #include "pdf/fonts/pdf_font_widths.h"
 #include "pdf/objects/pdf_encoding.h"
 
@@ -9,14 +8,46 @@
 namespace kelvora
 {
 
-QString slotText(const QStringList& entry, int slot)
+QString beneficiaryName(const CardBeneficiary& beneficiary)
 {
-    return slot >= 0 && slot < entry.size() ? entry[slot] : QString();
+    return beneficiary.nomUsuel + QLatin1Char(' ') + beneficiary.prenomUsuel;
 }
 
-QString beneficiaryName(const QStringList& entry)
+QString cardDate(const QString& text)
 {
-    return slotText(entry, slot::nomUsuel) + QLatin1Char(' ') + slotText(entry, slot::prenomUsuel);
+    return text.mid(0, 2) + QLatin1Char('/') + text.mid(2, 2) + QLatin1Char('/') + text.mid(4, 4);
+}
+
+namespace
+{
+
+QString rightsPeriod(const CardPeriod& period)
+{
+    return QStringLiteral("droits ouverts du ") + cardDate(period.debut.texte) +
+           QStringLiteral(" au ") + cardDate(period.fin.texte);
+}
+
+// A complementary right's period follows its name; without a start date it is left out.
+QString openRights(const std::optional<CardPeriod>& period)
+{
+    return period ? QStringLiteral(" *** ") + rightsPeriod(*period) : QString();
+}
+
+} // namespace
+
+QStringList beneficiaryNotes(const CardBeneficiary& beneficiary)
+{
+    QStringList notes;
+    if (beneficiary.libelleExo)
+        notes.append(QStringLiteral("- ") + *beneficiary.libelleExo);
+    if (beneficiary.droits)
+        notes.append(QStringLiteral("- ") + rightsPeriod(*beneficiary.droits));
+    if (const auto& m = beneficiary.mutuelle)
+        notes.append(QStringLiteral("- Mutuelle : identifiant=") + m->numIdent +
+                     openRights(m->periode));
+    if (const auto& c = beneficiary.cmu)
+        notes.append(QStringLiteral("- CMU : ") + c->libelle + openRights(c->periode));
+    return notes;
 }
 
 QString formatNir(const QString& nir)
@@ -30,11 +61,9 @@ QString formatNir(const QString& nir)
     return parts.join(QLatin1Char(' '));
 }
 
-QString organisationText(const QStringList& firstEntry)
+QString organisationText(const CardData& card)
 {
-    return slotText(firstEntry, slot::codeRegime) + QLatin1Char(' ') +
-           slotText(firstEntry, slot::caisse) + QLatin1Char(' ') +
-           slotText(firstEntry, slot::centreCarte);
+    return card.codeRegime + QLatin1Char(' ') + card.caisse + QLatin1Char(' ') + card.centreCarte;
 }
 
 namespace

@@ -1,5 +1,7 @@
-// The texts the certificate derives from the Vitale record; plain functions, no window.
+// The texts the certificate derives from the card's data; plain functions, no window.
 #pragma once
+
+#include "base/card_data.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,18 +10,25 @@
 namespace kelvora
 {
 
-// The slot's text, or an empty text when the entry is shorter (a record built by hand).
-QString slotText(const QStringList& entry, int slot);
-
 // Usual surname + " " + usual first name.
-QString beneficiaryName(const QStringList& entry);
+QString beneficiaryName(const CardBeneficiary& beneficiary);
+
+// "ddmmyyyy" -> "dd/mm/yyyy" as the card stores it; a shorter text keeps both slashes
+// ("0102" -> "01/02/").
+QString cardDate(const QString& text);
+
+// The lines under a beneficiary's row, one per section the card has, in this order:
+// "- " + exemption label; "- droits ouverts du dd/mm/yyyy au dd/mm/yyyy";
+// "- Mutuelle : identifiant=" + number, then its period when it has one; "- CMU : " + label,
+// then its period when it has one. A period is " *** droits ouverts du … au …".
+QStringList beneficiaryNotes(const CardBeneficiary& beneficiary);
 
 // "1234567890123 45" -> "1 23 45 67 890 123 45": seven groups taken by position; the 14th
 // character (the space before the key) is not printed, a missing group stays empty.
 QString formatNir(const QString& nir);
 
-// Scheme code, fund code and card centre code of the first entry, one space between each.
-QString organisationText(const QStringList& firstEntry);
+// The card's scheme code, fund code and card centre code, one space between each.
+QString organisationText(const CardData& card);
 
 // The font and size of the notes under a beneficiary.
 inline constexpr double kNoteFontSize = 8;

@@ -10,24 +10,22 @@
 namespace kelvora::attestation
 {
 
-QByteArray donneesExportees(const VitaleRecord& record, const QDateTime& dateLecture,
+QByteArray donneesExportees(const CardData& card, const QDateTime& dateLecture,
                             FormatDonnees format)
 {
-    return format == FormatDonnees::Fhir ? cardFhirBundle(record.donnees, dateLecture)
-                                         : cardJson(record.donnees, dateLecture);
+    return format == FormatDonnees::Fhir ? cardFhirBundle(card, dateLecture)
+                                         : cardJson(card, dateLecture);
 }
 
-QString nomExportDonnees(const VitaleRecord& record, const QDate& dateLecture)
+QString nomExportDonnees(const CardData& card, const QDate& dateLecture)
 {
-    return nomFichierPatient(QStringLiteral("Donnees"), record, dateLecture,
-                             QStringLiteral("json"));
+    return nomFichierPatient(QStringLiteral("Donnees"), card, dateLecture, QStringLiteral("json"));
 }
 
-std::optional<Failure> enregistrerDonnees(const VitaleRecord& record,
-                                                   const QDateTime& dateLecture,
-                                                   FormatDonnees format, const QString& path)
+std::optional<Failure> enregistrerDonnees(const CardData& card, const QDateTime& dateLecture,
+                                          FormatDonnees format, const QString& path)
 {
-    return io::replaceFile(path, donneesExportees(record, dateLecture, format));
+    return io::replaceFile(path, donneesExportees(card, dateLecture, format));
 }
 
 void exporterDonnees(RunCore& core)
@@ -35,8 +33,7 @@ void exporterDonnees(RunCore& core)
     const QString caption = QStringLiteral("Export des données de la carte");
     // Only the data of the reading that just succeeded: a failed or running reading has none
     // that belongs to the certificate on this page.
-    if (core.appli_run_en_cours || core.runStopped() ||
-        core.appli_vitale.donnees.beneficiaires.isEmpty()) {
+    if (core.appli_run_en_cours || core.runStopped() || core.appli_vitale.beneficiaires.isEmpty()) {
         core.dialogs().messageBox(
             QStringLiteral("Aucune donnée de carte à exporter.\rVeuillez relancer la procédure "
                            "de lecture Carte Vitale"),

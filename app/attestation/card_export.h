@@ -2,8 +2,8 @@
 // the PDF page's « Exporter les données… » and from kelvora-admin lecture.
 #pragma once
 
+#include "base/card_data.h"
 #include "base/durable_file.h"
-#include "base/vitale_record.h"
 #include "run/run_core.h"
 
 #include <QByteArray>
@@ -16,16 +16,15 @@ namespace kelvora::attestation
 
 enum class FormatDonnees { Json, Fhir };
 
-QByteArray donneesExportees(const VitaleRecord& record, const QDateTime& dateLecture,
+QByteArray donneesExportees(const CardData& card, const QDateTime& dateLecture,
                             FormatDonnees format);
 
 // « Donnees_<NOM>_<Prénom>_<AAAAMMJJ>.json », as the certificate's copy is named.
-QString nomExportDonnees(const VitaleRecord& record, const QDate& dateLecture);
+QString nomExportDonnees(const CardData& card, const QDate& dateLecture);
 
 // Writes the export to `path` whole or not at all, durably; the failure says why in French.
-std::optional<Failure> enregistrerDonnees(const VitaleRecord& record,
-                                                   const QDateTime& dateLecture,
-                                                   FormatDonnees format, const QString& path);
+std::optional<Failure> enregistrerDonnees(const CardData& card, const QDateTime& dateLecture,
+                                          FormatDonnees format, const QString& path);
 
 // « Exporter les données… »: the save dialog with one filter per format, in the folder the
 // copy proposes; nothing written when the dialog is cancelled; a message says what happened.

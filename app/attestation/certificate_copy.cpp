@@ -8,11 +8,11 @@ namespace kelvora::attestation
 namespace
 {
 
-QString slotOf(const VitaleRecord& record, int slot)
+// The insured person: the card's first beneficiary; a card without one has no name.
+const CardBeneficiary& insured(const CardData& card)
 {
-    if (record.appli_xml_ext.isEmpty() || record.appli_xml_ext.first().size() <= slot)
-        return {};
-    return record.appli_xml_ext.first().at(slot).trimmed();
+    static const CardBeneficiary nobody;
+    return card.beneficiaires.isEmpty() ? nobody : card.beneficiaires.first();
 }
 
 // Letters (accented ones too), digits and « - » stay; everything else a file name on Windows
@@ -27,19 +27,20 @@ QString pourNomDeFichier(const QString& text)
 
 } // namespace
 
-QString nomCopieAttestation(const VitaleRecord& record, const QDate& dateLecture)
+QString nomCopieAttestation(const CardData& card, const QDate& dateLecture)
 {
-    return nomFichierPatient(QStringLiteral("Attestation"), record, dateLecture,
+    return nomFichierPatient(QStringLiteral("Attestation"), card, dateLecture,
                              QStringLiteral("pdf"));
 }
 
-QString nomFichierPatient(const QString& prefixe, const VitaleRecord& record,
-                          const QDate& dateLecture, const QString& extension)
+QString nomFichierPatient(const QString& prefixe, const CardData& card, const QDate& dateLecture,
+                          const QString& extension)
 {
     // A card without a name gives no empty pieces: « Attestation_AAAAMMJJ.pdf ».
     QStringList parts{prefixe};
-    for (const int s : {slot::nomUsuel, slot::prenomUsuel}) {
-        const QString part = pourNomDeFichier(slotOf(record, s));
+    const CardBeneficiary& who = insured(card);
+    for (const QString& name : {who.nomUsuel, who.prenomUsuel}) {
+        const QString part = pourNomDeFichier(name.trimmed());
         if (!part.isEmpty())
             parts.append(part);
     }
@@ -47,10 +48,10 @@ QString nomFichierPatient(const QString& prefixe, const VitaleRecord& record,
     return parts.join(QLatin1Char('_')) + QLatin1Char('.') + extension;
 }
 
-QString titulaireAttestation(const VitaleRecord& record)
+QString titulaireAttestation(const CardData& card)
 {
-    return (slotOf(record, slot::nomUsuel) + QLatin1Char(' ') + slotOf(record, slot::prenomUsuel))
-        .trimmed();
+    const CardBeneficiary& who = insured(card);
+    return (who.nomUsuel.trimmed() + QLatin1Char(' ') + who.prenomUsuel.trimmed()).trimmed();
 }
 
 std::optional<Failure> enregistrerCopie(const QString& certificate, const QString& target)

@@ -1,4 +1,4 @@
-// The PDF stage: the certificate written from the Vitale record, and its opening afterwards.
+// The PDF stage: the certificate written from the card's data, and its opening afterwards.
 #include "attestation/pdf_stage.h"
 
 #include "attestation/attestation_layout.h"

@@ -1,5 +1,5 @@
-// What the card says, typed, for other software: filled by the same walk that fills the
-// certificate's slots, from the same elements and nothing more.
+// What the card says, typed: the one copy of a reading, from the card's elements and nothing
+// more. The certificate, its copy's name and the exports for other software all read it.
 #pragma once
 
 #include <QDate>
@@ -31,6 +31,7 @@ struct CardDate {
 };
 
 // A rights period: `debut` is always on the card; `fin` may be missing (empty text).
+// The certificate prints both texts as stored.
 struct CardPeriod {
     CardDate debut;
     CardDate fin;

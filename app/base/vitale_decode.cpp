@@ -161,72 +161,60 @@ QString parseError(const FirstError& first, const xmlParserCtxt& ctxt)
 class Walk
 {
 public:
-    Walk(TextReader& reader, VitaleRecord& record) : reader_(reader), record_(record) {}
+    Walk(TextReader& reader, CardData& card, std::vector<WalkStep>& steps)
+        : reader_(reader), card_(card), steps_(steps)
+    {
+    }
 
     void entry(int i, const xmlNode* b)
     {
-        QStringList entrySlots;
-        entrySlots.resize(i == 0 ? kFirstEntrySlots : kEntrySlots);
-        record_.appli_xml_ext.append(entrySlots);
-        QStringList& e = record_.appli_xml_ext.last();
-
-        record_.donnees.beneficiaires.append(CardBeneficiary{});
-        CardBeneficiary& typed = record_.donnees.beneficiaires.last();
+        CardBeneficiary& beneficiary = card_.beneficiaires.emplace_back();
 
         const xmlNode* ident = child(b, "ident");
-        e[slot::nomUsuel] = typed.nomUsuel = text(child(ident, "nomUsuel"));
-        e[slot::nomPatronymique] = typed.nomPatronymique = text(child(ident, "nomPatronymique"));
-        e[slot::prenomUsuel] = typed.prenomUsuel = text(child(ident, "prenomUsuel"));
-        e[slot::nir] = typed.nir = text(child(ident, "nir"));
-        e[slot::naissance] = text(child(child(ident, "naissance"), "date"));
-        typed.naissance = CardDate::fromCard(e[slot::naissance]);
-        e[slot::rangDeNaissance] = typed.rangDeNaissance = text(child(ident, "rangDeNaissance"));
+        beneficiary.nomUsuel = text(child(ident, "nomUsuel"));
+        beneficiary.nomPatronymique = text(child(ident, "nomPatronymique"));
+        beneficiary.prenomUsuel = text(child(ident, "prenomUsuel"));
+        beneficiary.nir = text(child(ident, "nir"));
+        beneficiary.naissance = CardDate::fromCard(text(child(child(ident, "naissance"), "date")));
+        beneficiary.rangDeNaissance = text(child(ident, "rangDeNaissance"));
 
         const xmlNode* amo = child(b, "amo");
         if (has(amo, "libelleExo")) {
             note(" * libelleExo\r\n");
-            typed.libelleExo = text(child(amo, "libelleExo"));
-            e[slot::libelleExo] = QStringLiteral("- ") + *typed.libelleExo;
+            beneficiary.libelleExo = text(child(amo, "libelleExo"));
         }
 
         const xmlNode* droits = child(child(amo, "listePeriodesDroits"), "T_AsnPeriode");
         if (has(droits, "debut")) {
             note(" * listePeriodesDroits\r\n");
-            e[slot::droits] = QStringLiteral("- droits ouverts du ") + period(droits, typed.droits);
+            beneficiary.droits = period(droits);
         }
 
         const xmlNode* mutuelle = child(b, "mutuelle");
         if (has(mutuelle, "numIdent")) {
             note(" * mutuelle\r\n");
-            CardMutuelle& m = typed.mutuelle.emplace();
+            CardMutuelle& m = beneficiary.mutuelle.emplace();
             m.numIdent = text(child(mutuelle, "numIdent"));
-            e[slot::mutuelle] =
-                QStringLiteral("- Mutuelle : identifiant=") + m.numIdent +
-                openRights(child(child(mutuelle, "listePeriodes"), "T_AsnPeriode"), m.periode);
+            m.periode = openRights(child(child(mutuelle, "listePeriodes"), "T_AsnPeriode"));
         }
 
         const xmlNode* cmu = child(b, "cmu");
         if (has(cmu, "typeCMU")) {
             note(" * cmu\r\n");
-            CardCmu& c = typed.cmu.emplace();
+            CardCmu& c = beneficiary.cmu.emplace();
             c.typeCMU = text(child(cmu, "typeCMU"));
-            lookup(i, slot::cmu, dico::cmu, c.typeCMU, QStringLiteral("- CMU : "),
-                   openRights(child(cmu, "periode"), c.periode));
+            c.periode = openRights(child(cmu, "periode"));
+            lookup(LabelOf::Cmu, i, c.typeCMU);
         }
 
+        // The insured person, first on the card, carries the scheme for everyone.
         if (i == 0) {
-            e[slot::codeRegime] = text(child(amo, "codeRegime"));
-            e[slot::caisse] = text(child(amo, "caisse"));
-            e[slot::centreCarte] = text(child(amo, "centreCarte"));
-            e[slot::codeGestion] = text(child(amo, "codeGestion"));
-            CardData& card = record_.donnees;
-            card.codeRegime = e[slot::codeRegime];
-            card.caisse = e[slot::caisse];
-            card.centreCarte = e[slot::centreCarte];
-            card.codeGestion = e[slot::codeGestion];
-            lookup(i, slot::libelleRegime, dico::regime, e[slot::codeRegime], {}, {});
-            lookup(i, slot::libelleCaisse, dico::caisse,
-                   e[slot::codeRegime] + e[slot::caisse] + e[slot::centreCarte], {}, {});
+            card_.codeRegime = text(child(amo, "codeRegime"));
+            card_.caisse = text(child(amo, "caisse"));
+            card_.centreCarte = text(child(amo, "centreCarte"));
+            card_.codeGestion = text(child(amo, "codeGestion"));
+            lookup(LabelOf::Regime, i, card_.codeRegime);
+            lookup(LabelOf::Caisse, i, card_.codeRegime + card_.caisse + card_.centreCarte);
         }
     }
 
@@ -234,43 +222,31 @@ private:
     QString text(const xmlNode* element) { return reader_.text(element); }
 
     // Every `fin` is read once its `debut` is there, present or not.
-    QString period(const xmlNode* p, std::optional<CardPeriod>& typed)
+    CardPeriod period(const xmlNode* p)
     {
         const QString debut = text(child(p, "debut"));
         const QString fin = text(child(p, "fin"));
-        typed = CardPeriod{CardDate::fromCard(debut), CardDate::fromCard(fin)};
-        return cardDate(debut) + QStringLiteral(" au ") + cardDate(fin);
+        return CardPeriod{CardDate::fromCard(debut), CardDate::fromCard(fin)};
     }
 
-    QString openRights(const xmlNode* p, std::optional<CardPeriod>& typed)
+    std::optional<CardPeriod> openRights(const xmlNode* p)
     {
-        return has(p, "debut") ? QStringLiteral(" *** droits ouverts du ") + period(p, typed)
-                               : QString();
+        return has(p, "debut") ? std::optional(period(p)) : std::nullopt;
     }
 
-    void note(const char* line)
-    {
-        record_.walk.emplace_back(SectionNote{QString::fromLatin1(line)});
-    }
+    void note(const char* line) { steps_.emplace_back(SectionNote{QString::fromLatin1(line)}); }
 
-    void lookup(int entry, int slotIndex, qint16 table, const QString& code, const QString& before,
-                const QString& after)
+    void lookup(LabelOf target, int beneficiary, const QString& code)
     {
-        DictionaryLookup l{entry, slotIndex, table, code, before, after};
-        record_.appli_xml_ext[entry][slotIndex] = before + after;
-        record_.walk.emplace_back(std::move(l));
+        steps_.emplace_back(DictionaryLookup{target, beneficiary, code});
     }
 
     TextReader& reader_;
-    VitaleRecord& record_;
+    CardData& card_;
+    std::vector<WalkStep>& steps_;
 };
 
 } // namespace
-
-QString cardDate(const QString& text)
-{
-    return text.mid(0, 2) + QLatin1Char('/') + text.mid(2, 2) + QLatin1Char('/') + text.mid(4, 4);
-}
 
 QByteArrayView cardDocumentBytes(QByteArrayView buffer)
 {
@@ -334,19 +310,19 @@ VitaleDecodeResult decodeVitaleDocument(QByteArrayView document)
 
     // Expanded entity text may not exceed the document itself.
     TextReader reader(static_cast<std::size_t>(document.size()));
-    VitaleRecord record;
-    record.carte_numserie = reader.text(child(child(root, "tech"), "numSerie"));
-    record.donnees.numSerie = record.carte_numserie;
-    record.appli_xml_cnt2 = static_cast<qint32>(beneficiaries.size());
-    record.appli_xml_ext.reserve(record.appli_xml_cnt2);
-    Walk walk(reader, record);
-    for (int i = 0; i < record.appli_xml_cnt2; ++i)
-        walk.entry(i, beneficiaries[static_cast<std::size_t>(i)]);
+    CardData card;
+    card.numSerie = reader.text(child(child(root, "tech"), "numSerie"));
+    card.beneficiaires.reserve(static_cast<qsizetype>(beneficiaries.size()));
+    std::vector<WalkStep> steps;
+    Walk walk(reader, card, steps);
+    for (std::size_t i = 0; i < beneficiaries.size(); ++i)
+        walk.entry(static_cast<int>(i), beneficiaries[i]);
     if (reader.overflowed())
         return failed(NotParsed, unparsable(QStringLiteral("entités trop volumineuses")));
 
     VitaleDecodeResult result;
-    result.record = std::move(record);
+    result.card = std::move(card);
+    result.walk = std::move(steps);
     return result;
 }
 

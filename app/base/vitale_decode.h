@@ -1,11 +1,12 @@
-// Decoding of the patient card's data document into the Vitale record; needs no window.
+// Decoding of the patient card's data document into the card's typed data; needs no window.
 #pragma once
 
-#include "base/vitale_record.h"
+#include "base/card_walk.h"
 
 #include <QByteArrayView>
 #include <QString>
 #include <optional>
+#include <vector>
 
 namespace kelvora
 {
@@ -18,11 +19,14 @@ enum class VitaleDecodeFailure {
 };
 
 struct VitaleDecodeResult {
-    std::optional<VitaleRecord> record;
+    std::optional<CardData> card; // its dictionary labels still empty
+    // Log lines and lookups in the order the walk meets them, so the stage logs and looks up
+    // exactly as a reading does.
+    std::vector<WalkStep> walk;
     VitaleDecodeFailure failure = VitaleDecodeFailure::None;
     QString reason; // French, for the log line when the document is unreadable
 
-    bool ok() const { return record.has_value(); }
+    bool ok() const { return card.has_value(); }
 };
 
 // The bytes go to the parser unchanged; it decodes them by the document's own declaration
@@ -32,8 +36,5 @@ VitaleDecodeResult decodeVitaleDocument(QByteArrayView document);
 // The document held in the library's zero-filled read buffer: up to the first zero byte,
 // or, for a UTF-16 document, up to the first zero code unit (its text is full of zero bytes).
 QByteArrayView cardDocumentBytes(QByteArrayView buffer);
-
-// "ddmmyyyy" -> "dd/mm/yyyy"; a shorter text keeps both slashes ("0102" -> "01/02/").
-QString cardDate(const QString& text);
 
 } // namespace kelvora

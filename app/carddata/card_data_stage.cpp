@@ -32,17 +32,17 @@ void decode(RunCore& core, const QByteArray& document, StageResult& result)
         result.fail();
         return;
     }
-    VitaleRecord& record = *decoded.record;
-    for (const WalkStep& step : record.walk) {
+    CardData& card = *decoded.card;
+    for (const WalkStep& step : decoded.walk) {
         if (const auto* note = std::get_if<SectionNote>(&step)) {
             core.AddDebugText(note->text, StyleNone, ClBlack);
         } else {
             const auto& lookup = std::get<DictionaryLookup>(step);
-            applyLabel(record, lookup, dictionnaire_lec(core, lookup.table, lookup.code));
+            applyLabel(card, lookup, dictionnaire_lec(core, lookup.table(), lookup.code));
         }
         core.dialogs().processEvents();
     }
-    core.appli_vitale = std::move(record);
+    core.appli_vitale = std::move(card);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The card data stage: the patient card's document read through the library, decoded into
-// the Vitale record, its codes looked up in the library's dictionary, then both cards released.
+// the card's data, its codes looked up in the library's dictionary, then both cards released.
 #pragma once
 
 #include "run/run_core.h"

@@ -6,7 +6,7 @@
 
 #include "binding/apilec_library.h"
 #include "platform/platform.h"
-#include "base/vitale_record.h"
+#include "base/card_data.h"
 #include "base/durable_file.h"
 #include "binding/card_session.h"
 #include "run/installation.h"
@@ -124,7 +124,7 @@ public:
     io::WriteFunction writeFunction = nullptr;
 
     // --- The last successful reading: the certificate, the copy and the exports show it ---
-    VitaleRecord appli_vitale;
+    CardData appli_vitale;
     // When the certificate was made: its extraction time and the date in its copy's name.
     QDateTime appli_date_lecture;
 

@@ -27,7 +27,7 @@ const std::vector<double> kFooterLines = {34, 25.5, 17};
 
 // The first `count` beneficiaries of the fixture family, decoded as a reading does: every
 // one of them has an exemption, a rights and a mutual line.
-VitaleRecord family(int count)
+CardData family(int count)
 {
     VitaleDecodeResult decoded =
         decodeVitaleDocument(readFileBytes(QStringLiteral(KELVORA_FIXTURES "/famille-30.xml")));
@@ -35,25 +35,25 @@ VitaleRecord family(int count)
         ADD_FAILURE() << decoded.reason.toStdString();
         return {};
     }
-    VitaleRecord record = *decoded.record;
-    for (const WalkStep& step : record.walk)
+    CardData card = *decoded.card;
+    for (const WalkStep& step : decoded.walk)
         if (const auto* lookup = std::get_if<DictionaryLookup>(&step))
-            applyLabel(record, *lookup, QStringLiteral("Libellé %1").arg(lookup->table));
-    record.appli_xml_ext.resize(count);
-    record.appli_xml_cnt2 = count;
-    return record;
+            applyLabel(card, *lookup, QStringLiteral("Libellé %1").arg(lookup->table()));
+    card.beneficiaires.resize(count);
+    return card;
 }
 
-// An exemption label of `count` characters. Whole, 160 of them would run to x = 618 on the
-// 596-point page, far past the column line at 421: they wrap over two lines.
+// An exemption label whose note ("- " + label) has `count` characters. Whole, 160 of them
+// would run to x = 618 on the 596-point page, far past the column line at 421: they wrap over
+// two lines.
 QString letters(int count)
 {
     const QString sentence =
         QStringLiteral("Exonération du Ticket Modérateur - Affection de Longue Durée ");
-    QString text = QStringLiteral("- ");
-    while (text.size() < count)
+    QString text;
+    while (text.size() < count - 2)
         text += sentence;
-    text.truncate(count);
+    text.truncate(count - 2);
     return text;
 }
 
@@ -96,7 +96,7 @@ QString run(const std::string& command)
 struct PagesCase {
     const char* name;
     int beneficiaries;
-    std::function<void(VitaleRecord&)> change;
+    std::function<void(CardData&)> change;
     int pages;
     std::vector<int> pageOf; // page of each beneficiary's row, from 1
     friend void PrintTo(const PagesCase& c, std::ostream* os) { *os << c.name; }
@@ -109,15 +109,15 @@ class CertificatePages : public ::testing::TestWithParam<PagesCase>
 TEST_P(CertificatePages, PrintEveryBeneficiaryInsideTheTableOnItsPage)
 {
     const PagesCase& c = GetParam();
-    VitaleRecord record = family(c.beneficiaries);
+    CardData card = family(c.beneficiaries);
     if (c.change)
-        c.change(record);
+        c.change(card);
     ASSERT_EQ(c.pageOf.size(), std::size_t(c.beneficiaries));
 
     std::ostringstream out;
     pdf::TJPEGImage logo;
     logo.LoadFromFile(KELVORA_FIXTURES "/logo-300x150.jpg");
-    writeAttestation(out, record, logo, kExtracted);
+    writeAttestation(out, card, logo, kExtracted);
     const QByteArray bytes = QByteArray::fromStdString(out.str());
 
     QTemporaryDir dir;
@@ -139,7 +139,7 @@ TEST_P(CertificatePages, PrintEveryBeneficiaryInsideTheTableOnItsPage)
         const QString text = run("pdftotext -enc UTF-8 -f " + std::to_string(p) + " -l " +
                                  std::to_string(p) + " " + quoted(path) + " -");
         for (int i = 0; i < c.beneficiaries; ++i) {
-            const QString name = beneficiaryName(record.appli_xml_ext[i]);
+            const QString name = beneficiaryName(card.beneficiaires[i]);
             EXPECT_EQ(text.contains(name), c.pageOf[std::size_t(i)] == p) << name.toStdString();
         }
         EXPECT_TRUE(text.contains(QStringLiteral("Attestation de droits Régime Obligatoire")));
@@ -199,20 +199,20 @@ INSTANTIATE_TEST_SUITE_P(
                   }()},
         PagesCase{"long_exemption_of_the_second",
                   2,
-                  [](VitaleRecord& r) { r.appli_xml_ext[1][slot::libelleExo] = letters(160); },
+                  [](CardData& c) { c.beneficiaires[1].libelleExo = letters(160); },
                   1,
                   {1, 1}},
         // Wrapped over four lines, the exemption takes the eleventh block's last line under
         // the edge: the whole block moves.
         PagesCase{"straddling_block",
                   11,
-                  [](VitaleRecord& r) { r.appli_xml_ext[10][slot::libelleExo] = letters(400); },
+                  [](CardData& c) { c.beneficiaires[10].libelleExo = letters(400); },
                   2,
                   {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2}},
         // Taller than a whole page: the only block cut, between two of its lines.
         PagesCase{"block_taller_than_a_page",
                   2,
-                  [](VitaleRecord& r) { r.appli_xml_ext[1][slot::libelleExo] = letters(12000); },
+                  [](CardData& c) { c.beneficiaires[1].libelleExo = letters(12000); },
                   3,
                   {1, 2}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 using namespace kelvora;
@@ -25,46 +26,44 @@ pdf::TJPEGImage logo(const char* name)
     return image;
 }
 
-QStringList entry(int size, const QString& nom, const QString& prenom, const QString& nir,
-                  const QString& naissance, const QString& rang)
+CardBeneficiary beneficiary(const QString& nom, const QString& prenom, const QString& nir,
+                            const QString& naissance, const QString& rang)
 {
-    QStringList e(size);
-    e[slot::nomUsuel] = nom;
-    e[slot::prenomUsuel] = prenom;
-    e[slot::nir] = nir;
-    e[slot::naissance] = naissance;
-    e[slot::rangDeNaissance] = rang;
-    return e;
+    CardBeneficiary b;
+    b.nomUsuel = nom;
+    b.prenomUsuel = prenom;
+    b.nir = nir;
+    b.naissance = CardDate::fromCard(naissance);
+    b.rangDeNaissance = rang;
+    return b;
 }
 
-VitaleRecord insuredOnly()
+CardPeriod period(const char* debut, const char* fin)
 {
-    QStringList first =
-        entry(kFirstEntrySlots, QStringLiteral("BÉRANGER"), QStringLiteral("François"),
-              QStringLiteral("1750375056123 61"), QStringLiteral("05031975"), QStringLiteral("1"));
-    first[slot::codeRegime] = QStringLiteral("01");
-    first[slot::caisse] = QStringLiteral("751");
-    first[slot::centreCarte] = QStringLiteral("9881");
-    first[slot::codeGestion] = QStringLiteral("10");
-    first[slot::libelleRegime] = QStringLiteral("Régime général");
-    first[slot::libelleCaisse] = QStringLiteral("CPAM de Paris");
-    VitaleRecord record;
-    record.carte_numserie = QStringLiteral("1506243198");
-    record.appli_xml_cnt2 = 1;
-    record.appli_xml_ext = {first};
-    return record;
+    return {CardDate::fromCard(QString::fromLatin1(debut)),
+            CardDate::fromCard(QString::fromLatin1(fin))};
 }
 
-void addBeneficiary(VitaleRecord& record, const QStringList& e)
+CardData insuredOnly()
 {
-    record.appli_xml_ext.append(e);
-    record.appli_xml_cnt2 = int(record.appli_xml_ext.size());
+    CardData card;
+    card.numSerie = QStringLiteral("1506243198");
+    card.codeRegime = QStringLiteral("01");
+    card.caisse = QStringLiteral("751");
+    card.centreCarte = QStringLiteral("9881");
+    card.codeGestion = QStringLiteral("10");
+    card.libelleRegime = QStringLiteral("Régime général");
+    card.libelleCaisse = QStringLiteral("CPAM de Paris");
+    card.beneficiaires = {beneficiary(QStringLiteral("BÉRANGER"), QStringLiteral("François"),
+                                      QStringLiteral("1750375056123 61"),
+                                      QStringLiteral("05031975"), QStringLiteral("1"))};
+    return card;
 }
 
-QByteArray certificate(const VitaleRecord& record, const char* logoName = "logo-300x150.jpg")
+QByteArray certificate(const CardData& card, const char* logoName = "logo-300x150.jpg")
 {
     std::ostringstream out;
-    writeAttestation(out, record, logo(logoName), kExtracted);
+    writeAttestation(out, card, logo(logoName), kExtracted);
     return QByteArray::fromStdString(out.str());
 }
 
@@ -120,9 +119,9 @@ TEST(AttestationLayout, BytesInMemoryAreTheFileWrittenToAStream)
 {
     for (const char* name : {"logo-300x150.jpg", "logo-150x150.jpg"}) {
         SCOPED_TRACE(name);
-        const VitaleRecord record = insuredOnly();
-        EXPECT_EQ(QByteArray::fromStdString(attestationBytes(record, logo(name), kExtracted)),
-                  certificate(record, name));
+        const CardData card = insuredOnly();
+        EXPECT_EQ(QByteArray::fromStdString(attestationBytes(card, logo(name), kExtracted)),
+                  certificate(card, name));
     }
 }
 
@@ -134,12 +133,11 @@ TEST(AttestationLayout, LogoKeepsItsAspectRatioAtFiftyPointsHigh)
 
 TEST(AttestationLayout, TablesRowAndFooterOfAnInsuredPersonWithARightsLine)
 {
-    VitaleRecord record = insuredOnly();
-    record.appli_xml_ext[0][slot::droits] =
-        QStringLiteral("- droits ouverts du 01/01/2025 au 31/12/2026");
-    record.carte_numserie.clear();
+    CardData card = insuredOnly();
+    card.beneficiaires[0].droits = period("01012025", "31122026");
+    card.numSerie.clear();
 
-    const std::vector<PlacedText> texts = placedTexts(certificate(record));
+    const std::vector<PlacedText> texts = placedTexts(certificate(card));
     const std::vector<PlacedText> tail(texts.begin() + 8, texts.end());
     const auto t = [](const char* x, const char* y, const QString& s) {
         return PlacedText{QString::fromLatin1(x), QString::fromLatin1(y), s};
@@ -193,27 +191,25 @@ double canvasWidth(const QString& text)
 }
 
 // The texts drawn at the notes' x, in order.
-std::vector<PlacedText> notesOf(const VitaleRecord& record)
+std::vector<PlacedText> notesOf(const CardData& card)
 {
     std::vector<PlacedText> notes;
-    for (const PlacedText& p : placedTexts(certificate(record)))
+    for (const PlacedText& p : placedTexts(certificate(card)))
         if (p.x == QStringLiteral("30"))
             notes.push_back(p);
     return notes;
 }
 
 const QString kProtocole =
-    QStringLiteral("- Exonération du ticket modérateur : affection de longue durée inscrite au "
+    QStringLiteral("Exonération du ticket modérateur : affection de longue durée inscrite au "
                    "protocole de soins, valable du 01/01/2024 au 31/12/2028, pour les soins en "
                    "rapport avec l'affection");
 
 struct NoteCase {
     const char* name;
-    int slot;
+    std::function<void(CardBeneficiary&)> set;
     bool secondEntry;
-    QString text;
-    // Whole words, the line cut only at spaces; else the text is one word cut inside.
-    bool atSpaces;
+    QString text;                        // the note it makes
     std::vector<const char*> wholeWords; // words that must stay on one line
     int lines;
 };
@@ -232,14 +228,14 @@ class NoteWrapping : public ::testing::TestWithParam<NoteCase>
 TEST_P(NoteWrapping, FitsLeftOfTheColumnLineCutAtSpaces)
 {
     const NoteCase& c = GetParam();
-    VitaleRecord record = insuredOnly();
+    CardData card = insuredOnly();
     if (c.secondEntry)
-        addBeneficiary(record, entry(kEntrySlots, QStringLiteral("BÉRANGER"), QStringLiteral("Zoé"),
-                                     QStringLiteral("2120975056123 07"), QStringLiteral("22092012"),
-                                     QStringLiteral("2")));
-    record.appli_xml_ext[c.secondEntry ? 1 : 0][c.slot] = c.text;
+        card.beneficiaires.append(beneficiary(QStringLiteral("BÉRANGER"), QStringLiteral("Zoé"),
+                                              QStringLiteral("2120975056123 07"),
+                                              QStringLiteral("22092012"), QStringLiteral("2")));
+    c.set(card.beneficiaires.last());
 
-    const std::vector<PlacedText> notes = notesOf(record);
+    const std::vector<PlacedText> notes = notesOf(card);
     ASSERT_EQ(notes.size(), std::size_t(c.lines));
     const int row = c.secondEntry ? 523 : 540;
     QStringList pieces;
@@ -249,13 +245,28 @@ TEST_P(NoteWrapping, FitsLeftOfTheColumnLineCutAtSpaces)
         EXPECT_LE(canvasWidth(notes[i].text), kNoteRoom);
         pieces.append(notes[i].text);
     }
-    EXPECT_EQ(pieces.join(c.atSpaces ? QStringLiteral(" ") : QString()), c.text);
-    // Each cut as late as it can be: the next word, or the next character, no longer fits.
-    for (qsizetype i = 0; i + 1 < pieces.size(); ++i) {
-        const QString next = c.atSpaces ? QLatin1Char(' ') + pieces[i + 1].section(' ', 0, 0)
-                                        : pieces[i + 1].left(1);
-        EXPECT_GT(canvasWidth(pieces[i] + next), kNoteRoom) << "line " << i;
+    // The lines give the note back, each cut at a space (not printed) or inside a word wider
+    // than the column; each cut as late as it can be: the next word, or the next character,
+    // no longer fits.
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        ASSERT_EQ(c.text.mid(at, pieces[i].size()), pieces[i]) << "line " << i;
+        at += pieces[i].size();
+        if (i + 1 == pieces.size())
+            break;
+        if (c.text[at] == QLatin1Char(' ')) {
+            ++at;
+            EXPECT_GT(canvasWidth(pieces[i] + QLatin1Char(' ') + pieces[i + 1].section(' ', 0, 0)),
+                      kNoteRoom)
+                << "line " << i;
+        } else {
+            const QString word =
+                c.text.mid(c.text.lastIndexOf(QLatin1Char(' '), at - 1) + 1).section(' ', 0, 0);
+            EXPECT_GT(canvasWidth(word), kNoteRoom) << "cut inside a word that fits, line " << i;
+            EXPECT_GT(canvasWidth(pieces[i] + pieces[i + 1].left(1)), kNoteRoom) << "line " << i;
+        }
     }
+    EXPECT_EQ(at, c.text.size());
     for (const char* word : c.wholeWords) {
         const QString whole = QString::fromUtf8(word);
         EXPECT_TRUE(std::any_of(pieces.begin(), pieces.end(),
@@ -269,34 +280,110 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // A short note is written whole, as it always was.
         NoteCase{"short",
-                 slot::droits,
+                 [](CardBeneficiary& b) { b.droits = period("01012025", "31122026"); },
                  false,
                  QStringLiteral("- droits ouverts du 01/01/2025 au 31/12/2026"),
-                 true,
                  {},
                  1},
         NoteCase{"exemption_at_spaces",
-                 slot::libelleExo,
+                 [](CardBeneficiary& b) { b.libelleExo = kProtocole; },
                  false,
-                 kProtocole,
-                 true,
+                 QStringLiteral("- ") + kProtocole,
                  {"protocole", "affection", "01/01/2024"},
                  2},
-        // The rule is the same for every beneficiary and every note slot.
-        NoteCase{"second_entry", slot::libelleExo, true, kProtocole, true, {"protocole"}, 2},
-        NoteCase{"mutual",
-                 slot::mutuelle,
-                 false,
-                 QStringLiteral("- Mutuelle : ") + kProtocole.mid(2) + QStringLiteral(" ") +
-                     kProtocole.mid(2),
+        // The rule is the same for every beneficiary and every note.
+        NoteCase{"second_entry",
+                 [](CardBeneficiary& b) { b.libelleExo = kProtocole; },
                  true,
+                 QStringLiteral("- ") + kProtocole,
+                 {"protocole"},
+                 2},
+        NoteCase{"mutual",
+                 [](CardBeneficiary& b) {
+                     b.mutuelle.emplace().numIdent = kProtocole + QLatin1Char(' ') + kProtocole;
+                 },
+                 false,
+                 QStringLiteral("- Mutuelle : identifiant=") + kProtocole + QLatin1Char(' ') +
+                     kProtocole,
                  {"protocole"},
                  4},
-        NoteCase{"cmu", slot::cmu, true, kProtocole, true, {}, 2},
+        NoteCase{"cmu",
+                 [](CardBeneficiary& b) {
+                     CardCmu& cmu = b.cmu.emplace();
+                     cmu.libelle = kProtocole;
+                     cmu.periode = period("01032025", "28022026");
+                 },
+                 true,
+                 QStringLiteral("- CMU : ") + kProtocole +
+                     QStringLiteral(" *** droits ouverts du 01/03/2025 au 28/02/2026"),
+                 {"01/03/2025"},
+                 3},
         // A single word wider than the column is the only one cut inside.
-        NoteCase{
-            "word_of_300", slot::libelleExo, false, QString(300, QLatin1Char('x')), false, {}, 4}),
+        NoteCase{"word_of_300",
+                 [](CardBeneficiary& b) { b.libelleExo = QString(300, QLatin1Char('x')); },
+                 false,
+                 QStringLiteral("- ") + QString(300, QLatin1Char('x')),
+                 {},
+                 5}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The lines under a beneficiary, as the card gives its sections: dates as stored, whatever
+// their length; a label the dictionary left empty; a period without its end.
+TEST(CertificateNotes, EachSectionTheCardHasInItsOrder)
+{
+    const auto with = [](const std::function<void(CardBeneficiary&)>& set) {
+        CardBeneficiary b;
+        set(b);
+        return b;
+    };
+    const struct {
+        const char* name;
+        CardBeneficiary beneficiary;
+        QStringList notes;
+    } cases[] = {
+        {"none", CardBeneficiary{}, {}},
+        {"empty_exemption",
+         with([](CardBeneficiary& b) { b.libelleExo = QString(); }),
+         {QStringLiteral("- ")}},
+        {"short_dates_keep_both_slashes",
+         with([](CardBeneficiary& b) { b.droits = period("0102", "3112202699"); }),
+         {QStringLiteral("- droits ouverts du 01/02/ au 31/12/2026")}},
+        {"debut_without_fin",
+         with([](CardBeneficiary& b) {
+             b.droits = period("01022023", "");
+             CardMutuelle& m = b.mutuelle.emplace();
+             m.numIdent = QStringLiteral("12345678");
+             m.periode = period("01022023", "");
+         }),
+         {QStringLiteral("- droits ouverts du 01/02/2023 au //"),
+          QStringLiteral("- Mutuelle : identifiant=12345678 *** droits ouverts du 01/02/2023 "
+                         "au //")}},
+        {"mutual_without_period_or_number",
+         with([](CardBeneficiary& b) { b.mutuelle.emplace(); }),
+         {QStringLiteral("- Mutuelle : identifiant=")}},
+        {"cmu_label_not_found",
+         with([](CardBeneficiary& b) { b.cmu.emplace().periode = period("01032025", "28022026"); }),
+         {QStringLiteral("- CMU :  *** droits ouverts du 01/03/2025 au 28/02/2026")}},
+        {"cmu_without_period",
+         with([](CardBeneficiary& b) { b.cmu.emplace(); }),
+         {QStringLiteral("- CMU : ")}},
+        {"all_four",
+         with([](CardBeneficiary& b) {
+             CardCmu& cmu = b.cmu.emplace();
+             cmu.typeCMU = QStringLiteral("01");
+             cmu.libelle = QStringLiteral("CMU complémentaire");
+             b.mutuelle.emplace().numIdent = QStringLiteral("75500017");
+             b.droits = period("01012024", "31122026");
+             b.libelleExo = QStringLiteral("Affection de longue durée");
+         }),
+         {QStringLiteral("- Affection de longue durée"),
+          QStringLiteral("- droits ouverts du 01/01/2024 au 31/12/2026"),
+          QStringLiteral("- Mutuelle : identifiant=75500017"),
+          QStringLiteral("- CMU : CMU complémentaire")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(beneficiaryNotes(c.beneficiary), c.notes) << c.name;
+}
 
 TEST(NoteWrap, MeasuresWithTheWritersWidthsAndKeepsWhatFits)
 {
@@ -351,36 +438,34 @@ TEST_P(DemoCertificate, PassesQpdfAndReadsBackNamesNirAndFooter)
         readFileBytes(QStringLiteral(KELVORA_DEMO_DIR "/") + QString::fromLatin1(GetParam()));
     VitaleDecodeResult decoded = decodeVitaleDocument(document);
     ASSERT_TRUE(decoded.ok()) << decoded.reason.toStdString();
-    VitaleRecord& record = *decoded.record;
-    for (const WalkStep& step : record.walk)
+    CardData& card = *decoded.card;
+    for (const WalkStep& step : decoded.walk)
         if (const auto* lookup = std::get_if<DictionaryLookup>(&step))
-            applyLabel(record, *lookup, QStringLiteral("Libellé %1").arg(lookup->table));
+            applyLabel(card, *lookup, QStringLiteral("Libellé %1").arg(lookup->table()));
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("attestation.pdf"));
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        const QByteArray bytes = certificate(record, "logo-300x150.jpg");
+        const QByteArray bytes = certificate(card, "logo-300x150.jpg");
         file.write(bytes);
     }
     const CommandResult check = qpdfCheck(path);
     EXPECT_EQ(check.exitCode, 0) << check.output;
 
     const QString text = pdfText(path);
-    for (const QStringList& e : record.appli_xml_ext) {
-        const QString name = beneficiaryName(e);
-        // pdftotext may set a long page apart; the first rows of the table must read back.
-        if (&e - record.appli_xml_ext.data() < 3) {
-            EXPECT_TRUE(text.contains(name)) << name.toStdString();
-            EXPECT_TRUE(text.contains(formatNir(e[slot::nir]))) << e[slot::nir].toStdString();
-        }
+    // pdftotext may set a long page apart; the first rows of the table must read back.
+    for (qsizetype i = 0; i < std::min<qsizetype>(card.beneficiaires.size(), 3); ++i) {
+        const CardBeneficiary& b = card.beneficiaires[i];
+        EXPECT_TRUE(text.contains(beneficiaryName(b))) << beneficiaryName(b).toStdString();
+        EXPECT_TRUE(text.contains(formatNir(b.nir))) << b.nir.toStdString();
     }
     EXPECT_TRUE(text.contains(QStringLiteral("Attestation de droits Régime Obligatoire")));
     EXPECT_TRUE(text.contains(QStringLiteral("Conformément à la loi Informatique et Libertés")));
     EXPECT_TRUE(text.contains(QStringLiteral("gestionnaire.")));
-    EXPECT_TRUE(text.contains(QStringLiteral("depuis la carte portant numéro de série ") +
-                              record.carte_numserie));
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("depuis la carte portant numéro de série ") + card.numSerie));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, DemoCertificate, ::testing::Values("carte.xml", "carte-10.xml"),

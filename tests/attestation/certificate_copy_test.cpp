@@ -16,14 +16,13 @@ using namespace kelvora::testing;
 namespace
 {
 
-VitaleRecord recordOf(const QString& nom, const QString& prenom)
+CardData cardOf(const QString& nom, const QString& prenom)
 {
-    VitaleRecord record;
-    QStringList first(kFirstEntrySlots);
-    first[slot::nomUsuel] = nom;
-    first[slot::prenomUsuel] = prenom;
-    record.appli_xml_ext.append(first);
-    return record;
+    CardData card;
+    CardBeneficiary& insured = card.beneficiaires.emplace_back();
+    insured.nomUsuel = nom;
+    insured.prenomUsuel = prenom;
+    return card;
 }
 
 TEST(CopyName, IsTheInsuredPersonsNameAndTheReadingsDate)
@@ -40,11 +39,11 @@ TEST(CopyName, IsTheInsuredPersonsNameAndTheReadingsDate)
         {"", "", "Attestation_20261209.pdf"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(attestation::nomCopieAttestation(
-                      recordOf(QString::fromUtf8(c.nom), QString::fromUtf8(c.prenom)),
-                      QDate(2026, 12, 9)),
-                  QString::fromUtf8(c.expected));
-    EXPECT_EQ(attestation::nomCopieAttestation(VitaleRecord{}, QDate(2026, 12, 9)),
+        EXPECT_EQ(
+            attestation::nomCopieAttestation(
+                cardOf(QString::fromUtf8(c.nom), QString::fromUtf8(c.prenom)), QDate(2026, 12, 9)),
+            QString::fromUtf8(c.expected));
+    EXPECT_EQ(attestation::nomCopieAttestation(CardData{}, QDate(2026, 12, 9)),
               QStringLiteral("Attestation_20261209.pdf"));
 }
 

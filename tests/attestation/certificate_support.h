@@ -3,7 +3,6 @@
 #pragma once
 
 #include "base/cp1252.h"
-#include "base/vitale_record.h"
 #include "support/temp_folder.h"
 
 #include <QByteArray>

@@ -129,11 +129,12 @@ TEST_F(ReadingToCertificate, DemoCardEndsOnThePdfPageWithAValidCertificate)
     for (const char* line :
          {"Dictionnaire 13: 0(0)", "Dictionnaire 1: 0(0)", "Dictionnaire 2: 0(0)"})
         EXPECT_TRUE(log().contains(QLatin1String(line))) << line;
-    const QStringList& insured = window->core().appli_vitale.appli_xml_ext[0];
-    EXPECT_EQ(insured[slot::libelleRegime], QStringLiteral("Régime général"));
-    EXPECT_EQ(insured[slot::libelleCaisse], QStringLiteral("CPAM de Paris"));
-    EXPECT_EQ(window->core().appli_vitale.appli_xml_ext[2][slot::cmu].left(26),
-              QStringLiteral("- CMU : CMU complémentaire"));
+    const CardData& card = window->core().appli_vitale;
+    EXPECT_EQ(card.libelleRegime, QStringLiteral("Régime général"));
+    EXPECT_EQ(card.libelleCaisse, QStringLiteral("CPAM de Paris"));
+    ASSERT_EQ(card.beneficiaires.size(), 3);
+    ASSERT_TRUE(card.beneficiaires[2].cmu);
+    EXPECT_EQ(card.beneficiaires[2].cmu->libelle, QStringLiteral("CMU complémentaire"));
 
     const int vitale = sessionOf("Lec_LectureVitale");
     const int cps = sessionOf("Lec_ControleCPS");
@@ -226,8 +227,7 @@ TEST_P(CertificateFailure, LeavesAnEmptyFileInPlaceOfTheOldCertificate)
     const QString pdf = commonFolder() + QStringLiteral("/attestation.pdf");
     writeFile(pdf, "%PDF-1.2 certificat de la lecture précédente");
     start();
-    window->core().appli_vitale.appli_xml_cnt2 = 1;
-    window->core().appli_vitale.appli_xml_ext = {QStringList(kFirstEntrySlots)};
+    window->core().appli_vitale.beneficiaires = {CardBeneficiary{}};
 
     EXPECT_TRUE(kelvora::attestation::creation_pdfExecute(window->core()).failed());
     EXPECT_TRUE(log().contains(QStringLiteral("Impossible d'écrire dans le fichier PDF, génération "

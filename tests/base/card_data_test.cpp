@@ -67,11 +67,11 @@ CardData decodedCard(const QString& path)
     EXPECT_TRUE(decoded.ok()) << decoded.reason.toStdString();
     if (!decoded.ok())
         return {};
-    VitaleRecord& record = *decoded.record;
-    for (const WalkStep& step : record.walk)
+    CardData& card = *decoded.card;
+    for (const WalkStep& step : decoded.walk)
         if (const auto* lookup = std::get_if<DictionaryLookup>(&step))
-            applyLabel(record, *lookup, label(lookup->table, lookup->code));
-    return record.donnees;
+            applyLabel(card, *lookup, label(lookup->table(), lookup->code));
+    return card;
 }
 
 // A reading in the afternoon of a winter day in Paris.

@@ -3,8 +3,8 @@
 #include "support/test_file.h"
 
 #include <QByteArray>
+#include <algorithm>
 #include <gtest/gtest.h>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -20,9 +20,11 @@ QByteArray fixture(const char* name)
     return readTestFile(QStringLiteral(KELVORA_FIXTURES "/") + QString::fromUtf8(name));
 }
 
-struct SlotText {
+// A text of the decoded card: `entry` is the beneficiary, -1 the card as a whole. A period
+// reads "debut-fin" as stored; a section the card has is listed even when its text is empty.
+struct FieldText {
     int entry;
-    int slot;
+    const char* field;
     const char* text; // UTF-8
 };
 
@@ -33,7 +35,7 @@ struct DecodeCase {
     const char* reasonPart; // failures: a piece the log line must carry
     const char* numSerie;
     int count;
-    std::vector<SlotText> filled; // every non-empty slot; all others must be empty
+    std::vector<FieldText> filled; // every text the card has; all others must be empty
     friend void PrintTo(const DecodeCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -45,47 +47,50 @@ const std::vector<DecodeCase> kCases = {
      "0123456789",
      3,
      {
-         {0, 0, "MARTIN"},
-         {0, 1, "MARTIN"},
-         {0, 2, "Jérôme"},
-         {0, 3, "1750375056123 46"},
-         {0, 4, "05031975"},
-         {0, 5, "1"},
-         {0, 11, "- Affection de longue durée"},
+         {0, "nomUsuel", "MARTIN"},
+         {0, "nomPatronymique", "MARTIN"},
+         {0, "prenomUsuel", "Jérôme"},
+         {0, "nir", "1750375056123 46"},
+         {0, "naissance", "05031975"},
+         {0, "rangDeNaissance", "1"},
+         {0, "libelleExo", "Affection de longue durée"},
          // only the first of two periods counts
-         {0, 12, "- droits ouverts du 01/01/2024 au 31/12/2026"},
-         {0, 41, "01"},
-         {0, 42, "751"},
-         {0, 43, "9881"},
-         {0, 44, "10"},
-         {1, 0, "MARTIN"},
-         {1, 1, "DUVAL"},
-         {1, 2, "Anaïs"},
-         {1, 3, "2780669123045 12"},
-         {1, 4, "14061978"},
-         {1, 5, "1"},
-         {1, 12, "- droits ouverts du 01/01/2024 au 31/12/2026"},
-         {1, 13,
-          "- Mutuelle : identifiant=75500017 *** droits ouverts du 01/01/2025 au 31/12/2025"},
-         {2, 0, "MARTIN"},
-         {2, 2, "Léo"},
-         {2, 3, "1750375056123 46"},
-         {2, 4, "22092012"},
-         {2, 5, "2"},
-         // no label looked up yet: the fixed parts alone
-         {2, 14, "- CMU :  *** droits ouverts du 01/03/2025 au 28/02/2026"},
+         {0, "droits", "01012024-31122026"},
+         // the insured person's scheme is the card's
+         {-1, "codeRegime", "01"},
+         {-1, "caisse", "751"},
+         {-1, "centreCarte", "9881"},
+         {-1, "codeGestion", "10"},
+         {1, "nomUsuel", "MARTIN"},
+         {1, "nomPatronymique", "DUVAL"},
+         {1, "prenomUsuel", "Anaïs"},
+         {1, "nir", "2780669123045 12"},
+         {1, "naissance", "14061978"},
+         {1, "rangDeNaissance", "1"},
+         {1, "droits", "01012024-31122026"},
+         {1, "mutuelle", "75500017"},
+         {1, "mutuelle.periode", "01012025-31122025"},
+         {2, "nomUsuel", "MARTIN"},
+         {2, "prenomUsuel", "Léo"},
+         {2, "nir", "1750375056123 46"},
+         {2, "naissance", "22092012"},
+         {2, "rangDeNaissance", "2"},
+         // no label looked up yet
+         {2, "cmu", "01"},
+         {2, "cmu.periode", "01032025-28022026"},
      }},
-    {"ShortDatesKeepBothSlashes",
+    {"ShortDatesKeptAsStored",
      "dates-courtes.xml",
      VitaleDecodeFailure::None,
      "",
      "42",
      1,
      {
-         {0, 0, "PETIT"},
-         {0, 4, "0102"},
-         {0, 12, "- droits ouverts du 01/02/ au 31/12/2026"},
-         {0, 14, "- CMU :  *** droits ouverts du 01/02/2023 au //"},
+         {0, "nomUsuel", "PETIT"},
+         {0, "naissance", "0102"},
+         {0, "droits", "0102-3112202699"},
+         {0, "cmu", "02"},
+         {0, "cmu.periode", "01022023-"},
      }},
     {"DebutWithoutFin",
      "debut-sans-fin.xml",
@@ -94,9 +99,10 @@ const std::vector<DecodeCase> kCases = {
      "",
      1,
      {
-         {0, 0, "ROUX"},
-         {0, 12, "- droits ouverts du 01/02/2023 au //"},
-         {0, 13, "- Mutuelle : identifiant=12345678 *** droits ouverts du 01/02/2023 au //"},
+         {0, "nomUsuel", "ROUX"},
+         {0, "droits", "01022023-"},
+         {0, "mutuelle", "12345678"},
+         {0, "mutuelle.periode", "01022023-"},
      }},
     // fin without debut, mutuelle and cmu periods without numIdent/typeCMU: all left empty
     {"MissingOptionalElements",
@@ -105,35 +111,39 @@ const std::vector<DecodeCase> kCases = {
      "",
      "",
      1,
-     {{0, 0, "BLANC"}}},
+     {{0, "nomUsuel", "BLANC"}}},
     {"Latin1",
      "iso-8859-1.xml",
      VitaleDecodeFailure::None,
      "",
      "ISO-8859-1",
      1,
-     {{0, 0, "LEFÈVRE"}, {0, 2, "Hélène"}, {0, 11, "- Exonération à 100 %"}}},
+     {{0, "nomUsuel", "LEFÈVRE"},
+      {0, "prenomUsuel", "Hélène"},
+      {0, "libelleExo", "Exonération à 100 %"}}},
     {"Windows1252",
      "windows-1252.xml",
      VitaleDecodeFailure::None,
      "",
      "windows-1252",
      1,
-     {{0, 0, "LŒUVRE"}, {0, 2, "Zoé"}, {0, 11, "- Soins d’urgence 20 €"}}},
+     {{0, "nomUsuel", "LŒUVRE"},
+      {0, "prenomUsuel", "Zoé"},
+      {0, "libelleExo", "Soins d’urgence 20 €"}}},
     {"Utf16LittleEndianWithBom",
      "utf-16.xml",
      VitaleDecodeFailure::None,
      "",
      "UTF-16",
      1,
-     {{0, 0, "GARÇON"}, {0, 2, "Noël"}, {0, 11, "- Exonération ½"}}},
+     {{0, "nomUsuel", "GARÇON"}, {0, "prenomUsuel", "Noël"}, {0, "libelleExo", "Exonération ½"}}},
     {"Utf16BigEndianWithoutBom",
      "utf-16be.xml",
      VitaleDecodeFailure::None,
      "",
      "UTF-16BE",
      1,
-     {{0, 0, "ÉTIENNE"}, {0, 2, "Chloé"}}},
+     {{0, "nomUsuel", "ÉTIENNE"}, {0, "prenomUsuel", "Chloé"}}},
     // external DTD, parameter and general entities are never fetched; internal ones expand
     {"ExternalEntitiesNotLoaded",
      "entites-externes.xml",
@@ -141,7 +151,7 @@ const std::vector<DecodeCase> kCases = {
      "",
      "123",
      1,
-     {{0, 0, "DURAND-DURAND"}}},
+     {{0, "nomUsuel", "DURAND-DURAND"}}},
     {"NotXml", "pas-xml.txt", VitaleDecodeFailure::NotParsed, "ligne 1", "", 0, {}},
     {"UnclosedTag", "balise-non-fermee.xml", VitaleDecodeFailure::NotParsed, "ligne 2", "", 0, {}},
     {"UnsupportedEncoding",
@@ -192,7 +202,53 @@ class DecodeTable : public testing::TestWithParam<DecodeCase>
 {
 };
 
-TEST_P(DecodeTable, DecodesSlots)
+// Every text of the card as "entry field=text", sorted; a present section with an empty text
+// is listed, an absent one is not.
+std::vector<std::string> textsOf(const CardData& card)
+{
+    std::vector<std::string> texts;
+    const auto put = [&](int entry, const char* field, const QString& text, bool present) {
+        if (present || !text.isEmpty())
+            texts.push_back(std::to_string(entry) + ' ' + field + '=' + text.toStdString());
+    };
+    const auto period = [](const CardPeriod& p) {
+        return p.debut.texte + QLatin1Char('-') + p.fin.texte;
+    };
+    for (int i = 0; i < card.beneficiaires.size(); ++i) {
+        const CardBeneficiary& b = card.beneficiaires[i];
+        put(i, "nomUsuel", b.nomUsuel, false);
+        put(i, "nomPatronymique", b.nomPatronymique, false);
+        put(i, "prenomUsuel", b.prenomUsuel, false);
+        put(i, "nir", b.nir, false);
+        put(i, "naissance", b.naissance.texte, false);
+        put(i, "rangDeNaissance", b.rangDeNaissance, false);
+        if (b.libelleExo)
+            put(i, "libelleExo", *b.libelleExo, true);
+        if (b.droits)
+            put(i, "droits", period(*b.droits), true);
+        if (b.mutuelle) {
+            put(i, "mutuelle", b.mutuelle->numIdent, true);
+            if (b.mutuelle->periode)
+                put(i, "mutuelle.periode", period(*b.mutuelle->periode), true);
+        }
+        if (b.cmu) {
+            put(i, "cmu", b.cmu->typeCMU, true);
+            put(i, "cmu.libelle", b.cmu->libelle, false);
+            if (b.cmu->periode)
+                put(i, "cmu.periode", period(*b.cmu->periode), true);
+        }
+    }
+    put(-1, "codeRegime", card.codeRegime, false);
+    put(-1, "libelleRegime", card.libelleRegime, false);
+    put(-1, "caisse", card.caisse, false);
+    put(-1, "libelleCaisse", card.libelleCaisse, false);
+    put(-1, "centreCarte", card.centreCarte, false);
+    put(-1, "codeGestion", card.codeGestion, false);
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+TEST_P(DecodeTable, DecodesEveryText)
 {
     const DecodeCase& c = GetParam();
     const QByteArray bytes = fixture(c.file);
@@ -207,23 +263,15 @@ TEST_P(DecodeTable, DecodesSlots)
     }
 
     ASSERT_TRUE(result.ok());
-    const VitaleRecord& record = *result.record;
-    EXPECT_EQ(record.carte_numserie, QString::fromUtf8(c.numSerie));
-    EXPECT_EQ(record.appli_xml_cnt2, c.count);
-    ASSERT_EQ(record.appli_xml_ext.size(), c.count);
+    const CardData& card = *result.card;
+    EXPECT_EQ(card.numSerie, QString::fromUtf8(c.numSerie));
+    ASSERT_EQ(card.beneficiaires.size(), c.count);
 
-    std::map<std::pair<int, int>, QString> expected;
-    for (const SlotText& s : c.filled)
-        expected[{s.entry, s.slot}] = QString::fromUtf8(s.text);
-    for (int e = 0; e < c.count; ++e) {
-        const QStringList& entry = record.appli_xml_ext[e];
-        ASSERT_EQ(entry.size(), e == 0 ? 60 : 40) << "entry " << e;
-        for (int s = 0; s < entry.size(); ++s) {
-            const auto it = expected.find({e, s});
-            EXPECT_EQ(entry[s], it == expected.end() ? QString() : it->second)
-                << "entry " << e << " slot " << s;
-        }
-    }
+    std::vector<std::string> expected;
+    for (const FieldText& f : c.filled)
+        expected.push_back(std::to_string(f.entry) + ' ' + f.field + '=' + f.text);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(textsOf(card), expected);
 
     // The same document as it comes back in the library's zero-filled read buffer.
     QByteArray buffer(102400, '\0');
@@ -240,33 +288,55 @@ TEST(VitaleWalk, LogLinesAndLookupsInReadingOrder)
 {
     const VitaleDecodeResult result = decodeVitaleDocument(fixture("trois-beneficiaires.xml"));
     ASSERT_TRUE(result.ok()) << result.reason.toStdString();
-    VitaleRecord record = *result.record;
+    CardData card = *result.card;
 
-    const QString cmuAfter = QStringLiteral(" *** droits ouverts du 01/03/2025 au 28/02/2026");
     const std::vector<WalkStep> expected = {
         SectionNote{QStringLiteral(" * libelleExo\r\n")},
         SectionNote{QStringLiteral(" * listePeriodesDroits\r\n")},
-        DictionaryLookup{0, slot::libelleRegime, dico::regime, QStringLiteral("01"), {}, {}},
-        DictionaryLookup{0, slot::libelleCaisse, dico::caisse, QStringLiteral("017519881"), {}, {}},
+        DictionaryLookup{LabelOf::Regime, 0, QStringLiteral("01")},
+        DictionaryLookup{LabelOf::Caisse, 0, QStringLiteral("017519881")},
         SectionNote{QStringLiteral(" * listePeriodesDroits\r\n")},
         SectionNote{QStringLiteral(" * mutuelle\r\n")},
         SectionNote{QStringLiteral(" * cmu\r\n")},
-        DictionaryLookup{2, slot::cmu, dico::cmu, QStringLiteral("01"), QStringLiteral("- CMU : "),
-                         cmuAfter},
+        DictionaryLookup{LabelOf::Cmu, 2, QStringLiteral("01")},
     };
-    ASSERT_EQ(record.walk, expected);
+    ASSERT_EQ(result.walk, expected);
 
     const QStringList labels = {QStringLiteral("Régime général"), QStringLiteral("CPAM de Paris"),
                                 QStringLiteral("Complémentaire santé solidaire")};
+    std::vector<qint16> tables;
     int next = 0;
-    for (const WalkStep& step : record.walk) {
-        if (const auto* lookup = std::get_if<DictionaryLookup>(&step))
-            applyLabel(record, *lookup, labels[next++]);
+    for (const WalkStep& step : result.walk) {
+        if (const auto* lookup = std::get_if<DictionaryLookup>(&step)) {
+            tables.push_back(lookup->table());
+            applyLabel(card, *lookup, labels[next++]);
+        }
     }
-    EXPECT_EQ(record.appli_xml_ext[0][51], QStringLiteral("Régime général"));
-    EXPECT_EQ(record.appli_xml_ext[0][52], QStringLiteral("CPAM de Paris"));
-    EXPECT_EQ(record.appli_xml_ext[2][14],
-              QStringLiteral("- CMU : Complémentaire santé solidaire") + cmuAfter);
+    EXPECT_EQ(tables, (std::vector<qint16>{dico::regime, dico::caisse, dico::cmu}));
+    EXPECT_EQ(card.libelleRegime, QStringLiteral("Régime général"));
+    EXPECT_EQ(card.libelleCaisse, QStringLiteral("CPAM de Paris"));
+    ASSERT_TRUE(card.beneficiaires[2].cmu);
+    EXPECT_EQ(card.beneficiaires[2].cmu->libelle, QStringLiteral("Complémentaire santé solidaire"));
+    // Each label lands in its one field and nowhere else.
+    CardData unlabelled = *result.card;
+    unlabelled.libelleRegime = card.libelleRegime;
+    unlabelled.libelleCaisse = card.libelleCaisse;
+    unlabelled.beneficiaires[2].cmu->libelle = card.beneficiaires[2].cmu->libelle;
+    EXPECT_EQ(card, unlabelled);
+}
+
+// A CMU label for a beneficiary the record lacks, or who has no CMU section, goes nowhere.
+TEST(VitaleWalk, ACmuLabelWithoutItsSectionChangesNothing)
+{
+    CardData card;
+    card.beneficiaires.resize(2);
+    card.beneficiaires[0].cmu.emplace();
+    const CardData before = card;
+    for (const int beneficiary : {-1, 1, 2}) {
+        applyLabel(card, DictionaryLookup{LabelOf::Cmu, beneficiary, QStringLiteral("01")},
+                   QStringLiteral("CMU"));
+        EXPECT_EQ(card, before) << beneficiary;
+    }
 }
 
 TEST(CardDocumentBytes, StopsAtFirstZeroUnit)

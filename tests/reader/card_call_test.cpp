@@ -144,7 +144,7 @@ TEST_F(ResultCodes, TheDataReadClassifiesItsResult)
                             "La carte ne peut pas être lue\n"),
          true},
         // Not blocking: the document is decoded, and a label the library does not know
-        // leaves the fixed part of its slot alone.
+        // leaves its field empty.
         {"Lec_LectureVitale=61,60",
          head.arg(61).arg(60).arg(carte.size()) +
              QStringLiteral("Erreur sans impact sur le fonctionnement\n"
@@ -165,14 +165,17 @@ TEST_F(ResultCodes, TheDataReadClassifiesItsResult)
         if (c.stops) {
             EXPECT_EQ(format(QStringLiteral("La carte ne peut pas être lue")), kBoldRed);
             EXPECT_EQ(view.suivi, QStringLiteral("Données illisibles !"));
-            EXPECT_EQ(core().appli_vitale.appli_xml_cnt2, 0);
+            EXPECT_TRUE(core().appli_vitale.beneficiaires.isEmpty());
         } else {
             EXPECT_EQ(format(QStringLiteral("La données ont été récupérées")), kBoldGreen);
-            ASSERT_EQ(core().appli_vitale.appli_xml_cnt2, 1);
-            const QStringList& entry = core().appli_vitale.appli_xml_ext[0];
-            EXPECT_EQ(entry[14], QStringLiteral("- CMU : "));
-            EXPECT_EQ(entry[51], QString());
-            EXPECT_EQ(entry[52], QString());
+            const kelvora::CardData& card = core().appli_vitale;
+            ASSERT_EQ(card.beneficiaires.size(), 1);
+            const auto& cmu = card.beneficiaires[0].cmu;
+            ASSERT_TRUE(cmu);
+            EXPECT_EQ(cmu->libelle, QString());
+            EXPECT_FALSE(cmu->periode);
+            EXPECT_EQ(card.libelleRegime, QString());
+            EXPECT_EQ(card.libelleCaisse, QString());
         }
         stop();
     }

@@ -45,19 +45,21 @@ bool validNir(const QString& nir)
     return digits && keyDigits && key == 97 - static_cast<int>(number % 97);
 }
 
-VitaleRecord decodeDemo(const char* name)
+VitaleDecodeResult decodeDemo(const char* name)
 {
-    const VitaleDecodeResult result = decodeVitaleDocument(demoFile(name));
+    VitaleDecodeResult result = decodeVitaleDocument(demoFile(name));
     EXPECT_TRUE(result.ok()) << result.reason.toStdString();
-    return result.record.value_or(VitaleRecord{});
+    if (!result.ok())
+        result.card.emplace();
+    return result;
 }
 
-void expectEveryLookupLabelled(const VitaleRecord& record)
+void expectEveryLookupLabelled(const VitaleDecodeResult& result)
 {
     const QSet<QString> keys = dictionaryKeys();
-    for (const WalkStep& step : record.walk) {
+    for (const WalkStep& step : result.walk) {
         if (const auto* lookup = std::get_if<DictionaryLookup>(&step)) {
-            const QString key = QString::number(lookup->table) + QLatin1Char('.') + lookup->code;
+            const QString key = QString::number(lookup->table()) + QLatin1Char('.') + lookup->code;
             EXPECT_TRUE(keys.contains(key)) << "no label for " << key.toStdString();
         }
     }
@@ -65,44 +67,44 @@ void expectEveryLookupLabelled(const VitaleRecord& record)
 
 TEST(DemoCard, FamilyOfThree)
 {
-    const VitaleRecord record = decodeDemo("carte.xml");
-    ASSERT_EQ(record.appli_xml_cnt2, 3);
-    ASSERT_EQ(record.appli_xml_ext.size(), 3);
-    EXPECT_FALSE(record.carte_numserie.isEmpty());
+    const VitaleDecodeResult result = decodeDemo("carte.xml");
+    const CardData& card = *result.card;
+    ASSERT_EQ(card.beneficiaires.size(), 3);
+    EXPECT_FALSE(card.numSerie.isEmpty());
 
     const QStringList names = {QStringLiteral("BÉRANGER François"),
                                QStringLiteral("BÉRANGER Hélène"), QStringLiteral("BÉRANGER Zoé")};
     int mutual = 0;
     int cmu = 0;
     for (int i = 0; i < 3; ++i) {
-        const QStringList& e = record.appli_xml_ext[i];
-        EXPECT_EQ(e[slot::nomUsuel] + QLatin1Char(' ') + e[slot::prenomUsuel], names[i]);
-        EXPECT_TRUE(validNir(e[slot::nir])) << e[slot::nir].toStdString();
-        EXPECT_EQ(e[slot::naissance].size(), 8);
-        EXPECT_TRUE(e[slot::droits].startsWith(QStringLiteral("- droits ouverts du ")));
-        mutual += e[slot::mutuelle].isEmpty() ? 0 : 1;
-        cmu += e[slot::cmu].isEmpty() ? 0 : 1;
+        const CardBeneficiary& e = card.beneficiaires[i];
+        EXPECT_EQ(e.nomUsuel + QLatin1Char(' ') + e.prenomUsuel, names[i]);
+        EXPECT_TRUE(validNir(e.nir)) << e.nir.toStdString();
+        EXPECT_EQ(e.naissance.texte.size(), 8);
+        EXPECT_TRUE(e.droits.has_value());
+        mutual += e.mutuelle ? 1 : 0;
+        cmu += e.cmu ? 1 : 0;
     }
     EXPECT_EQ(mutual, 1);
     EXPECT_EQ(cmu, 1);
-    // Long enough that the certificate splits it, short of a third piece.
-    EXPECT_GT(record.appli_xml_ext[0][slot::libelleExo].size(), 150);
-    EXPECT_LE(record.appli_xml_ext[0][slot::libelleExo].size(), 300);
-    EXPECT_EQ(record.appli_xml_ext[2][slot::rangDeNaissance], QStringLiteral("2"));
-    expectEveryLookupLabelled(record);
+    // Long enough that the certificate splits it, short of a third piece ("- " + label).
+    ASSERT_TRUE(card.beneficiaires[0].libelleExo);
+    EXPECT_GT(2 + card.beneficiaires[0].libelleExo->size(), 150);
+    EXPECT_LE(2 + card.beneficiaires[0].libelleExo->size(), 300);
+    EXPECT_EQ(card.beneficiaires[2].rangDeNaissance, QStringLiteral("2"));
+    expectEveryLookupLabelled(result);
 }
 
 TEST(DemoCard, TenBeneficiaries)
 {
-    const VitaleRecord record = decodeDemo("carte-10.xml");
-    ASSERT_EQ(record.appli_xml_cnt2, 10);
-    ASSERT_EQ(record.appli_xml_ext.size(), 10);
-    for (const QStringList& e : record.appli_xml_ext) {
-        EXPECT_FALSE(e[slot::prenomUsuel].isEmpty());
-        EXPECT_TRUE(validNir(e[slot::nir])) << e[slot::nir].toStdString();
-        EXPECT_FALSE(e[slot::droits].isEmpty());
+    const VitaleDecodeResult result = decodeDemo("carte-10.xml");
+    ASSERT_EQ(result.card->beneficiaires.size(), 10);
+    for (const CardBeneficiary& e : result.card->beneficiaires) {
+        EXPECT_FALSE(e.prenomUsuel.isEmpty());
+        EXPECT_TRUE(validNir(e.nir)) << e.nir.toStdString();
+        EXPECT_TRUE(e.droits.has_value());
     }
-    expectEveryLookupLabelled(record);
+    expectEveryLookupLabelled(result);
 }
 
 TEST(DemoCard, DictionaryIsWindows1252)
