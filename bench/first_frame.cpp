@@ -1,7 +1,11 @@
-// Time from starting a program to the first frame it draws into a window on the X display:
-// watches the root window for new top-level windows, asks the Damage extension to report
-// their first drawing, and stops the program once one that is mapped has drawn.
-// Usage: kelvora_first_frame PROGRAM [ARGS...]; prints the milliseconds on standard output.
+// Time from starting a program to the first frame it draws into a window on the X display, and
+// to its window being mapped and named (what a task bar or a screen reader first sees): watches
+// the root window for new top-level windows, asks the Damage extension to report their first
+// drawing, follows their mapping and their name's property, and stops the program once both
+// have happened. Events only: nothing polls, so the measure takes no processor from the program.
+// Usage: kelvora_first_frame PROGRAM [ARGS...]; prints "<first frame> <mapped and named>" in
+// milliseconds on standard output.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <chrono>
@@ -26,6 +30,27 @@ double Milliseconds(std::chrono::steady_clock::time_point AFrom)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - AFrom)
         .count();
+}
+
+// A window is named once its WM_NAME or _NET_WM_NAME holds some text.
+bool Named(Display* ADisplay, Window AWindow, Atom ANetName)
+{
+    for (const Atom property : {Atom(XA_WM_NAME), ANetName}) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const bool found = XGetWindowProperty(ADisplay, AWindow, property, 0, 64, False,
+                                              AnyPropertyType, &type, &format, &count, &after,
+                                              &data) == Success &&
+                           data != nullptr && count > 0;
+        if (data != nullptr)
+            XFree(data);
+        if (found)
+            return true;
+    }
+    return false;
 }
 
 // Input-only windows cannot be watched; their refusal is expected and ignored.
@@ -68,11 +93,17 @@ int main(int argc, char* argv[])
         _exit(127);
     }
 
+    const Atom netName = XInternAtom(dpy, "_NET_WM_NAME", False);
     std::set<Window> mapped;
     std::set<Window> watched;
     double frame = -1;
+    double shown = -1; // mapped and named
+    const auto noteShown = [&](Window AWindow) {
+        if (shown < 0 && mapped.count(AWindow) != 0 && Named(dpy, AWindow, netName))
+            shown = Milliseconds(start);
+    };
     const int fd = ConnectionNumber(dpy);
-    while (frame < 0 && Milliseconds(start) < 20000) {
+    while ((frame < 0 || shown < 0) && Milliseconds(start) < 20000) {
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child) {
             std::fprintf(stderr, "first_frame: %s ended before drawing a window\n", argv[1]);
@@ -91,12 +122,17 @@ int main(int argc, char* argv[])
         if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
             // Watched from its creation, so no drawing after its mapping can be missed.
             XDamageCreate(dpy, event.xcreatewindow.window, XDamageReportNonEmpty);
+            XSelectInput(dpy, event.xcreatewindow.window, PropertyChangeMask);
             watched.insert(event.xcreatewindow.window);
         } else if (event.type == MapNotify && watched.count(event.xmap.window) != 0) {
             mapped.insert(event.xmap.window);
+            noteShown(event.xmap.window);
+        } else if (event.type == PropertyNotify &&
+                   (event.xproperty.atom == XA_WM_NAME || event.xproperty.atom == netName)) {
+            noteShown(event.xproperty.window);
         } else if (event.type == damageEvent + XDamageNotify) {
             const auto* damage = reinterpret_cast<const XDamageNotifyEvent*>(&event);
-            if (mapped.count(damage->drawable) != 0)
+            if (frame < 0 && mapped.count(damage->drawable) != 0)
                 frame = Milliseconds(start);
         }
     }
@@ -109,10 +145,11 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cpu %.1f ms\n",
                      (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
                          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3);
-    if (frame < 0) {
-        std::fprintf(stderr, "first_frame: no frame within 20 s\n");
+    if (frame < 0 || shown < 0) {
+        std::fprintf(stderr, "first_frame: no %s within 20 s\n",
+                     frame < 0 ? "frame" : "mapped and named window");
         return 1;
     }
-    std::printf("%.1f\n", frame);
+    std::printf("%.1f %.1f\n", frame, shown);
     return 0;
 }

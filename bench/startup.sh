@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Start-up against a bare Qt window: Kelvora on a fresh demo installation and a bare Qt Widgets
 # window of the same size (bench/bare_window.cpp, built by the same CMake), each started N times
-# (default 11), interleaved, each timed from its start to the first frame it draws
-# (kelvora_first_frame). Prints both medians and their ratio. Uses the current X display, or a
+# (default 11), interleaved, each timed from its start to the first frame it draws and to its
+# window mapped and named (kelvora_first_frame, from X events). Prints the medians and ratios. Uses the current X display, or a
 # virtual one (xvfb-run) when there is none.
 # Usage: bench/startup.sh [BUILD_DIR] [N]   (a Release build: build-rel by default)
 set -euo pipefail
@@ -26,7 +26,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -m 700 "$work/runtime"
 export KELVORA_PROGRAMDATA="$work/demo" XDG_RUNTIME_DIR="$work/runtime"
 
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+# The median of column $1 of standard input.
+median() { awk -v c="$1" '{ print $c }' | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # One start of each, untimed: both find the libraries and fonts in the page cache.
 "$build/bin/kelvora_first_frame" "$build/bin/kelvora_bare_window" >/dev/null
@@ -37,9 +38,14 @@ for ((i = 1; i <= runs; i++)); do
     "$build/bin/kelvora_first_frame" "$build/bin/kelvora_bare_window" >>"$work/bare"
     "$build/bin/kelvora_first_frame" "$build/bin/kelvora" >>"$work/kelvora"
 done
-bare="$(median <"$work/bare")"
-kelvora="$(median <"$work/kelvora")"
-echo "bare Qt window : $(tr '\n' ' ' <"$work/bare")ms"
-echo "Kelvora        : $(tr '\n' ' ' <"$work/kelvora")ms"
-awk -v b="$bare" -v k="$kelvora" -v n="$runs" 'BEGIN {
-    printf "first frame, median of %d interleaved starts: Kelvora %.1f ms, bare Qt window %.1f ms, ratio %.2f\n", n, k, b, k / b }'
+report() { # COLUMN WHAT
+    local bare kelvora
+    bare="$(median "$1" <"$work/bare")"
+    kelvora="$(median "$1" <"$work/kelvora")"
+    echo "bare Qt window : $(awk -v c="$1" '{ printf "%s ", $c }' "$work/bare")ms"
+    echo "Kelvora        : $(awk -v c="$1" '{ printf "%s ", $c }' "$work/kelvora")ms"
+    awk -v b="$bare" -v k="$kelvora" -v n="$runs" -v w="$2" 'BEGIN {
+        printf "%s, median of %d interleaved starts: Kelvora %.1f ms, bare Qt window %.1f ms, ratio %.2f\n", w, n, k, b, k / b }'
+}
+report 1 "first frame"
+report 2 "window mapped and named"

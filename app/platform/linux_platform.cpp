@@ -172,6 +172,12 @@ bool LinuxPlatform::openDocument(const QString& pathOrUrl)
     return true;              // still running: the viewer itself is open
 }
 
+void LinuxPlatform::lowerThisThreadPriority()
+{
+    // On Linux the nice value belongs to the thread, named by its id; a refusal leaves it as is.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
+}
+
 std::optional<Failure> LinuxPlatform::printDocument(const QString& path)
 {
     // CUPS's lp sends the file to the default printer and answers once the job is queued.

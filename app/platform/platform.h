@@ -79,6 +79,9 @@ public:
     virtual SmartCardLook smartCardReaders() = 0;
     // The process never writes a core dump: the PIN stays in memory between readings.
     virtual void disableCoreDumps() {}
+    // Lowers the calling thread's priority: work that must not take the processor from the
+    // window (the store's key derivation) asks for less of it. Nothing where it cannot.
+    virtual void lowerThisThreadPriority() {}
     virtual QDateTime now() = 0;
 };
 

@@ -1,8 +1,11 @@
-// Renders an icon's drawing into the PNG images the first frame shows, at its size and at twice
-// it for screens that double their pixels. Run at build time: the window then loads no SVG
-// renderer before it appears, and the images are what Qt's renderer would have drawn.
+// Renders an icon's drawing into the images the first frame shows, at its size and at twice it
+// for screens that double their pixels. Run at build time: the window then loads no SVG
+// renderer before it appears, and the images are what Qt's renderer would have drawn. They are
+// stored as plain pixels (see ui/first_frame_icon.h), so that the window decodes nothing and
+// asks no image plug-in before its first frame.
 // Usage: kelvora_render_icon DRAWING.svg OUTPUT_BASE WIDTH HEIGHT
-//        (writes OUTPUT_BASE.png and OUTPUT_BASE@2x.png)
+//        (writes OUTPUT_BASE.argb and OUTPUT_BASE@2x.argb)
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -37,9 +40,20 @@ int main(int argc, char* argv[])
         QPainter painter(&image);
         renderer.render(&painter);
         painter.end();
+        // Straight alpha, as a PNG would have kept it: the pixels drawn are then the same.
+        const QImage straight = image.convertToFormat(QImage::Format_ARGB32);
         const QString file =
-            base + (scale == 1 ? QStringLiteral(".png") : QStringLiteral("@2x.png"));
-        if (!image.save(file, "PNG")) {
+            base + (scale == 1 ? QStringLiteral(".argb") : QStringLiteral("@2x.argb"));
+        QByteArray bytes;
+        for (const int value : {straight.width(), straight.height()}) {
+            for (int shift = 0; shift < 32; shift += 8)
+                bytes.append(char((quint32(value) >> shift) & 0xff));
+        }
+        for (int y = 0; y < straight.height(); ++y)
+            bytes.append(reinterpret_cast<const char*>(straight.constScanLine(y)),
+                         straight.width() * 4);
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush()) {
             std::fprintf(stderr, "%s: cannot write %s\n", argv[0], qPrintable(file));
             return 1;
         }

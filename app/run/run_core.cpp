@@ -36,11 +36,13 @@ RunCore::PendingStore RunCore::openStoreInBackground(Platform& platform, std::fu
 {
     return std::async(
         std::launch::async,
-        [path = (commonFolder(platform) + QStringLiteral("/attest.vqs")).toStdString(),
+        [&platform, path = (commonFolder(platform) + QStringLiteral("/attest.vqs")).toStdString(),
          go = std::move(go)]() mutable -> std::unique_ptr<store::Connection> {
             if (go.valid() && go.wait_for(std::chrono::seconds(1)) == std::future_status::ready &&
                 !go.get())
                 return nullptr;
+            // The derivation yields to the window, which answers the user meanwhile.
+            platform.lowerThisThreadPriority();
             return openStore(path);
         });
 }

@@ -1,8 +1,8 @@
 #include "ui/first_frame_icon.h"
 
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPixmap>
+#include <QResource>
 
 namespace kelvora::ui
 {
@@ -10,25 +10,46 @@ namespace kelvora::ui
 namespace
 {
 
-QPixmap readPng(const QString& path, qreal ratio)
+quint32 littleEndian32(const uchar* bytes)
 {
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    QPixmap pixmap = QPixmap::fromImage(reader.read());
-    pixmap.setDevicePixelRatio(ratio);
+    return quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 |
+           quint32(bytes[3]) << 24;
+}
+
+QPixmap pixmapOf(const char* name, int scale)
+{
+    QPixmap pixmap = QPixmap::fromImage(firstFrameImage(name, scale));
+    pixmap.setDevicePixelRatio(scale);
     return pixmap;
 }
 
 } // namespace
 
+QImage firstFrameImage(const char* name, int scale)
+{
+    const QResource resource(QStringLiteral(":/icons/") + QString::fromLatin1(name) +
+                             (scale == 1 ? QStringLiteral(".argb") : QStringLiteral("@2x.argb")));
+    // Stored uncompressed, so the bytes are read where the program holds them.
+    const QByteArray bytes = resource.uncompressedData();
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+    if (bytes.size() < 8)
+        return {};
+    const quint32 width = littleEndian32(data);
+    const quint32 height = littleEndian32(data + 4);
+    if (width == 0 || height == 0 || width > 4096 || height > 4096 ||
+        qsizetype(width) * height * 4 != bytes.size() - 8)
+        return {};
+    // A copy: the image outlives this function's view of the resource.
+    return QImage(data + 8, int(width), int(height), int(width) * 4, QImage::Format_ARGB32).copy();
+}
+
 QIcon firstFrameIcon(const char* name)
 {
-    const QString base = QStringLiteral(":/icons/") + QString::fromLatin1(name);
     QIcon icon;
-    icon.addPixmap(readPng(base + QStringLiteral(".png"), 1));
+    icon.addPixmap(pixmapOf(name, 1));
     // As Qt does for a file name: the doubled image only where the screen needs it.
     if (qGuiApp->devicePixelRatio() > 1)
-        icon.addPixmap(readPng(base + QStringLiteral("@2x.png"), 2));
+        icon.addPixmap(pixmapOf(name, 2));
     return icon;
 }
 

@@ -6,6 +6,7 @@
 #include "ui/tppal.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 #include <future>
@@ -96,9 +97,10 @@ int main(int argc, char* argv[])
     kelvora::ui::applyLook();
 
     Tppal window(platform, dialogs, std::move(pendingStore));
-    QObject::connect(&window, &Tppal::firstFrameDrawn, &app, [&storeGate] {
+    QObject::connect(&window, &Tppal::firstFrameDrawn, &app, [&storeGate, &app] {
         storeGate.open();
-        kelvora::ui::installWindowIcon();
+        // The themed icon's lookup waits its turn behind the window's input.
+        QTimer::singleShot(0, &app, &kelvora::ui::installWindowIcon);
     });
     // The store's failures come once its opening has ended, in their boxes, and end the program.
     window.show();

@@ -229,6 +229,17 @@ void Tppal::buildPages()
         ensurePage(lazy.tab);
 }
 
+void Tppal::buildNextPage()
+{
+    for (const LazyPage& lazy : lazyPages_) {
+        if (!lazy.built) {
+            ensurePage(lazy.tab);
+            QTimer::singleShot(0, this, &Tppal::buildNextPage);
+            return;
+        }
+    }
+}
+
 void Tppal::showTab(QWidget* page)
 {
     ensurePage(page);
@@ -396,12 +407,13 @@ bool Tppal::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == tab_carte && event->type() == QEvent::Paint && !pagesScheduled_) {
         // The first frame is being drawn; the other pages are built once it is on the screen,
-        // so they open at once when asked for.
+        // so they open at once when asked for: one at a time, so that input and the window
+        // manager's requests are answered between two.
         pagesScheduled_ = true;
         tab_carte->removeEventFilter(this);
         QTimer::singleShot(0, this, [this] {
             emit firstFrameDrawn();
-            buildPages();
+            buildNextPage();
         });
     }
     return QMainWindow::eventFilter(watched, event);

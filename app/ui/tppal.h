@@ -56,6 +56,8 @@ public:
     // right after it, or as soon as something shows them. Tests and tools that reach their
     // widgets directly build them all first with this.
     void buildPages();
+    // Builds the first page not built yet, then asks the event loop for the next.
+    void buildNextPage();
 
 signals:
     // The first frame is on the screen: what it did not need can be set up now.

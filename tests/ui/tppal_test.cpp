@@ -2,6 +2,7 @@
 #include "support/app_fixture.h"
 #include "support/temp_folder.h"
 #include "ui/accessible_roles.h"
+#include "ui/first_frame_icon.h"
 
 #include <QDir>
 #include <QImage>
@@ -268,18 +269,18 @@ TEST_F(Startup, TheFirstPageIconsAreImagesAtOneAndTwoTimesTheirSize)
         EXPECT_TRUE(button->icon().availableSizes().contains(button->iconSize()))
             << qPrintable(button->accessibleName());
 
-    // Qt takes the « @2x » image beside each one on a screen that doubles its pixels.
-    const QStringList images = QDir(QStringLiteral(":/icons")).entryList({QStringLiteral("*.png")});
+    // The « @2x » image beside each one serves a screen that doubles its pixels.
+    const QStringList images =
+        QDir(QStringLiteral(":/icons")).entryList({QStringLiteral("*.argb")});
     ASSERT_FALSE(images.isEmpty());
-    for (const QString& name : images) {
-        if (name.endsWith(QLatin1String("@2x.png")))
+    for (const QString& file : images) {
+        if (file.endsWith(QLatin1String("@2x.argb")))
             continue;
-        const QImage single(QStringLiteral(":/icons/") + name);
-        QString doubledName = name;
-        doubledName.replace(QLatin1String(".png"), QLatin1String("@2x.png"));
-        const QImage doubled(QStringLiteral(":/icons/") + doubledName);
-        EXPECT_FALSE(single.isNull()) << qPrintable(name);
-        EXPECT_EQ(doubled.size(), single.size() * 2) << qPrintable(name);
+        const QByteArray name = file.chopped(5).toLatin1();
+        const QImage single = kelvora::ui::firstFrameImage(name.constData(), 1);
+        const QImage doubled = kelvora::ui::firstFrameImage(name.constData(), 2);
+        EXPECT_FALSE(single.isNull()) << qPrintable(file);
+        EXPECT_EQ(doubled.size(), single.size() * 2) << qPrintable(file);
     }
 }
 
