@@ -41,10 +41,10 @@ bool Named(Display* ADisplay, Window AWindow, Atom ANetName)
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        const bool found = XGetWindowProperty(ADisplay, AWindow, property, 0, 64, False,
-                                              AnyPropertyType, &type, &format, &count, &after,
-                                              &data) == Success &&
-                           data != nullptr && count > 0;
+        const bool found =
+            XGetWindowProperty(ADisplay, AWindow, property, 0, 64, False, AnyPropertyType, &type,
+                               &format, &count, &after, &data) == Success &&
+            data != nullptr && count > 0;
         if (data != nullptr)
             XFree(data);
         if (found)

@@ -11,8 +11,8 @@ namespace kelvora
 struct Failure {
     // What `error` holds: callers choose their advice by it, and the log says which it is.
     enum class Kind {
-        None,   // no number: the reason says it all
-        Errno,  // the system's error number of a failed system call
+        None,     // no number: the reason says it all
+        Errno,    // the system's error number of a failed system call
         ExitCode, // the exit code of a child process (-1: it gave none)
     };
 

@@ -25,7 +25,8 @@ std::optional<Failure> IniFile::writeString(const QString& section, const QStrin
                                             const QString& value)
 {
     auto fail = [this](const QString& reason, int number = 0) {
-        Failure failure{QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path_, reason)};
+        Failure failure{
+            QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path_, reason)};
         if (number != 0)
             failure = Failure::ofErrno(std::move(failure.reason), number);
         return failure;
@@ -50,7 +51,8 @@ std::optional<Failure> IniFile::writeString(const QString& section, const QStrin
 
     // Written whole beside it, then renamed: a failure leaves the old file as it was.
     const auto& data = text.bytes();
-    if (const auto why = io::replaceFile(path_, QByteArrayView(data.data(), qsizetype(data.size()))))
+    if (const auto why =
+            io::replaceFile(path_, QByteArrayView(data.data(), qsizetype(data.size()))))
         return fail(why->reason, why->kind == Failure::Kind::Errno ? why->error : 0);
     return std::nullopt;
 }

@@ -23,22 +23,12 @@ struct CardSession {
     QString appli_nom_lecteur2_ini;
     QByteArray appli_reader_use;
     QByteArray appli_reader_use2;
-    // The last call's result and detail code.
-    qint32 appli_api_return = 0;
+    // The last call's detail code.
     quint16 appli_api_error = 0;
     quint16 appli_api_session = 0;
     quint16 appli_api_session_CPS = 0;
     quint16 appli_api_word = 0;
     quint16 appli_api_word2 = 0;
-    // Holds the address of the application name "attest" given to the session calls.
-    const char16_t* appli_api_char = nullptr;
-    TChar2 appli_api_char_civ{};
-    TChar27 appli_api_char_nom{};
-    TChar8 appli_api_char_date{};
-    TChar10 appli_api_char_appli{};
-    TChar2 appli_api_char_typecarte{};
-    TChar2 appli_api_char_presentpin{};
-    TChar2 appli_api_char_categorie{};
     // Points at the PIN's ANSI copy only while Lec_ControleCPS runs.
     const char* appli_api_pin_saisie = nullptr;
 };

@@ -53,9 +53,9 @@ QString dictionnaire_lec(RunCore& core, qint16 table, const QString& code)
     QByteArray label(kLabelCapacity, '\0');
     quint16 capacity = kLabelCapacity;
     quint16 error = 0;
-    const auto r = core.appli_apilec.dictionnaire(core.install.appli_dossier_apilec_force.constData(),
-                                                  table, ansiCode.constData(), "00000000",
-                                                  label.data(), &capacity, &error);
+    const auto r = core.appli_apilec.dictionnaire(
+        core.install.appli_dossier_apilec_force.constData(), table, ansiCode.constData(),
+        "00000000", label.data(), &capacity, &error);
     const int retour = r ? int(*r) : -1;
     core.debug.addLineInPreviousFormat(
         QStringLiteral("Dictionnaire %1: %2(%3)\n").arg(table).arg(retour).arg(error));
@@ -83,10 +83,9 @@ void check_donneesExecute(RunCore& core)
         .call =
             [&](RunCore& c) {
                 appli_api_xml = QByteArray(kReadBufferSize, '\0');
-                return int(*c.appli_apilec.lectureVitale(c.cards.appli_api_session,
-                                                         c.cards.appli_api_session_CPS,
-                                                         appli_api_xml.data(), &appli_api_size,
-                                                         &c.cards.appli_api_error));
+                return int(*c.appli_apilec.lectureVitale(
+                    c.cards.appli_api_session, c.cards.appli_api_session_CPS, appli_api_xml.data(),
+                    &appli_api_size, &c.cards.appli_api_error));
             },
         .errorDetail =
             [&](const RunCore& c) {
@@ -110,15 +109,13 @@ void liberation_cartes(RunCore& core)
 {
     core.cards.appli_api_error = 0;
     core.cards.appli_api_word = 0;
-    const auto keep = [&core](std::optional<std::uint16_t> r) {
-        if (r)
-            core.cards.appli_api_return = *r;
-    };
+    // Each release is attempted whatever the one before answered: nothing reads their results.
     const reader::ApiLecLibrary& lib = core.appli_apilec;
-    keep(lib.retraitMhtVitale(core.cards.appli_api_session, 0, &core.cards.appli_api_error));
-    keep(lib.retraitMhtCPS(core.cards.appli_api_session_CPS, core.cards.appli_api_word, &core.cards.appli_api_error));
-    keep(lib.fermetureSessionVitale(core.cards.appli_api_session, &core.cards.appli_api_error));
-    keep(lib.fermetureSessionCPS(core.cards.appli_api_session_CPS, &core.cards.appli_api_error));
+    lib.retraitMhtVitale(core.cards.appli_api_session, 0, &core.cards.appli_api_error);
+    lib.retraitMhtCPS(core.cards.appli_api_session_CPS, core.cards.appli_api_word,
+                      &core.cards.appli_api_error);
+    lib.fermetureSessionVitale(core.cards.appli_api_session, &core.cards.appli_api_error);
+    lib.fermetureSessionCPS(core.cards.appli_api_session_CPS, &core.cards.appli_api_error);
     // Closed sessions: a later run that fails before opening new ones releases 0, not these.
     core.cards.appli_api_session = 0;
     core.cards.appli_api_session_CPS = 0;

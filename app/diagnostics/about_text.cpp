@@ -20,7 +20,8 @@ QList<RtfRun> texteAPropos(const Installation& install)
     line(QStringLiteral("\r\nInformations de l'application\r\n"), heading);
     line(QStringLiteral("Édition : Professionnel de Santé\r\n"), StyleNone);
     line(QStringLiteral("Version : ") + install.appli_version + QStringLiteral("\r\n"), StyleNone);
-    line(QStringLiteral("Version APILEC : ") + install.appli_apilec_version + QStringLiteral("\r\n"),
+    line(QStringLiteral("Version APILEC : ") + install.appli_apilec_version +
+             QStringLiteral("\r\n"),
          StyleNone);
     line(QStringLiteral("Homologué par le GIE Vitale Sesame\r\n"), StyleNone);
     line(QStringLiteral("\r\nInformations de licence\r\n"), heading);

@@ -64,9 +64,8 @@ void check_fichiersExecute(RunCore& c)
                     c.AddDebugText(QStringLiteral("présent (taille valide)\r\n"), StyleBold, ClGreen);
                 } else {
                     c.AddDebugText(QStringLiteral("taille incorrecte (") + QString::number(size) +
-                                     QStringLiteral("!=") + taille +
-                                     QStringLiteral(")\r\n"),
-                                 StyleBold, ClRed);
+                                       QStringLiteral("!=") + taille + QStringLiteral(")\r\n"),
+                                   StyleBold, ClRed);
                     result.fail();
                 }
             }

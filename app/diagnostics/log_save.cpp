@@ -12,9 +12,9 @@ std::optional<Failure> saveDebugLog(const DiagnosticLog& log, const QString& pat
     std::optional<Failure> why =
         io::replaceFile(path, writeRtf(log.runs(), QStringLiteral("Tahoma"), 8));
     if (why)
-        why->reason = frenchFileError(
-            QStringLiteral("Le fichier « %1 » n'a pas été enregistré.").arg(path), why->error,
-            why->reason);
+        why->reason =
+            frenchFileError(QStringLiteral("Le fichier « %1 » n'a pas été enregistré.").arg(path),
+                            why->error, why->reason);
     return why;
 }
 

@@ -43,8 +43,9 @@ void debug_modeExecute(RunCore& c)
         c.AddDebugText(label, StyleNone, ClBlack);
         c.AddDebugText(v + QStringLiteral("\r\n"), StyleBold, ClBlack);
     };
-    c.AddDebugText(QStringLiteral("Diagnostic pour ") + c.install.appli_nom + QStringLiteral("\r\n\r\n"),
-                 StyleBold | StyleUnderline, ClBlue);
+    c.AddDebugText(QStringLiteral("Diagnostic pour ") + c.install.appli_nom +
+                       QStringLiteral("\r\n\r\n"),
+                   StyleBold | StyleUnderline, ClBlue);
     c.AddDebugText(QStringLiteral("Informations Générales\r\n"), StyleBold | StyleUnderline, ClBlack);
     value(QStringLiteral("Heure et Date : "), reportDateTime(c.platform().now()));
     value(QStringLiteral("Version Logiciel : "), c.install.appli_version);

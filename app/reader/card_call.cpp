@@ -78,7 +78,6 @@ void executeCardCall(RunCore& core, const CardCall& c)
         if (result.failed())
             return result;
         const int r = c.call(core);
-        core.cards.appli_api_return = r;
         if (r != 0)
             classification_resultat(core, {c, r, core.cards.appli_api_error}, result);
         else if (c.onZero)

@@ -5,7 +5,7 @@
 //  2. reset       the call's fields reset;
 //  3. (check)     the library and `function`, then `alsoNeeds`, are there; if not, a bold red
 //                 log line names what is missing, the stage fails and nothing below happens;
-//  4. call        the call itself; its result r is kept in appli_api_return;
+//  4. call        the call itself; its result is r;
 //  5. zero result:
 //       onZero       its log lines; by default `succes` in bold green;
 //     non-zero result: "Retour en erreur" with r and the detail code, then errorDetail's line;

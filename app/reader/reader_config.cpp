@@ -20,8 +20,8 @@ void modifierLecteur(RunCore& c, QLatin1String key, const QString& saisi)
     const QString value = saisi.trimmed();
     if (const auto why = IniFile(c.install.appli_ini_file).writeString(kSection, key, value)) {
         c.dialogs().messageBox(
-            frenchFileError(QStringLiteral("Le lecteur choisi n'a pas été enregistré."),
-                            why->error, why->reason),
+            frenchFileError(QStringLiteral("Le lecteur choisi n'a pas été enregistré."), why->error,
+                            why->reason),
             QStringLiteral("Gestion lecteur"), MessageIcon::Error);
         return;
     }

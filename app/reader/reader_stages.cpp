@@ -71,7 +71,6 @@ void resetSession(RunCore& c)
     // Only the patient-card number is reset: the CPS call writes the other one.
     c.cards.appli_api_session = 0;
     c.cards.appli_api_error = 0;
-    c.cards.appli_api_char = kApplication;
     c.cards.appli_api_word = 0;
 }
 
@@ -148,8 +147,9 @@ const CardCall kInitLecteurs{
             c.cards.appli_reader_use = toCp1252(c.cards.appli_nom_lecteur_ini);
             c.cards.appli_reader_use2 = toCp1252(c.cards.appli_nom_lecteur2_ini);
             return int(*c.appli_apilec.initLecteurs(
-                c.install.appli_dossier_apilec_force.constData(), c.cards.appli_reader_use.constData(),
-                c.cards.appli_reader_use2.constData(), &c.cards.appli_api_error));
+                c.install.appli_dossier_apilec_force.constData(),
+                c.cards.appli_reader_use.constData(), c.cards.appli_reader_use2.constData(),
+                &c.cards.appli_api_error));
         },
     .bloquant = kBloquantLecteur,
     .succes = QStringLiteral("Lecteur initialisé\r\n"),
@@ -165,13 +165,15 @@ const CardCall kLecteurCps{
     .reset = resetSession,
     .call =
         [](RunCore& c) {
-            return int(*c.appli_apilec.ouvertureSessionCPS(c.install.appli_dossier_apilec_force.constData(),
-                                                            &c.cards.appli_api_char,
-                                                            &c.cards.appli_api_session_CPS,
-                                                            &c.cards.appli_api_error));
+            const char16_t* application = kApplication;
+            return int(*c.appli_apilec.ouvertureSessionCPS(
+                c.install.appli_dossier_apilec_force.constData(), &application,
+                &c.cards.appli_api_session_CPS, &c.cards.appli_api_error));
         },
     .errorDetail =
-        [](const RunCore& c) { return sessionLecteur(c.cards.appli_api_word, c.cards.appli_api_session_CPS); },
+        [](const RunCore& c) {
+            return sessionLecteur(c.cards.appli_api_word, c.cards.appli_api_session_CPS);
+        },
     .bloquant = kBloquantLecteurCps,
     .succes = QStringLiteral("Lecteur CPS disponible\r\n"),
     .onZero =
@@ -181,7 +183,8 @@ const CardCall kLecteurCps{
         },
     .finish =
         [](RunCore& c, int, StageResult& result) {
-            causeDuService(c, result, {c.cards.appli_nom_lecteur2_ini, c.cards.appli_nom_lecteur_ini});
+            causeDuService(c, result,
+                           {c.cards.appli_nom_lecteur2_ini, c.cards.appli_nom_lecteur_ini});
         },
 };
 
@@ -193,12 +196,15 @@ const CardCall kLecteurVitale{
     .reset = resetSession,
     .call =
         [](RunCore& c) {
+            const char16_t* application = kApplication;
             return int(*c.appli_apilec.ouvertureSessionVitale(
-                c.install.appli_dossier_apilec_force.constData(), &c.cards.appli_api_char, &c.cards.appli_api_session,
-                &c.cards.appli_api_error));
+                c.install.appli_dossier_apilec_force.constData(), &application,
+                &c.cards.appli_api_session, &c.cards.appli_api_error));
         },
     .errorDetail =
-        [](const RunCore& c) { return sessionLecteur(c.cards.appli_api_word, c.cards.appli_api_session); },
+        [](const RunCore& c) {
+            return sessionLecteur(c.cards.appli_api_word, c.cards.appli_api_session);
+        },
     .bloquant = kBloquantLecteur,
     .succes = QStringLiteral("Lecteur disponible\r\n"),
     .finish = causeVitale,
@@ -209,27 +215,28 @@ const CardCall kCarteCps{
               QStringLiteral("Carte CPS pas/mal insérée !")},
     .row = EtatRow::Cartes,
     .function = LecFunction::IntroductionMstCPS,
-    .reset =
-        [](RunCore& c) {
-            resetCard(c);
-            c.cards.appli_api_char_civ.fill(0);
-        },
+    .reset = resetCard,
     .call =
         [](RunCore& c) {
+            // The holder's title and name: the library fills them, nothing here reads them.
+            TChar2 civilite{};
+            TChar27 nom{};
             return int(*c.appli_apilec.introductionMstCPS(
-                c.cards.appli_api_session_CPS, c.cards.appli_api_word2, c.cards.appli_api_char_civ,
-                c.cards.appli_api_char_nom, &c.cards.appli_api_word, &c.cards.appli_api_error));
+                c.cards.appli_api_session_CPS, c.cards.appli_api_word2, civilite, nom,
+                &c.cards.appli_api_word, &c.cards.appli_api_error));
         },
     .errorDetail =
-        [](const RunCore& c) { return etatCarte(c.cards.appli_api_word2, c.cards.appli_api_session_CPS); },
+        [](const RunCore& c) {
+            return etatCarte(c.cards.appli_api_word2, c.cards.appli_api_session_CPS);
+        },
     .bloquant = kBloquantLecteurCps,
     .succes = QStringLiteral("Lecteur CPS disponible\r\n"),
     .onZero =
         [](RunCore& c, int r, StageResult&) {
             // A detail code with a zero result is reported, not a failure.
             c.AddDebugText(QStringLiteral(" * Retour : %1\r\n").arg(r), StyleNone, ClBlack);
-            c.AddDebugText(QStringLiteral(" * Erreur : %1\r\n").arg(c.cards.appli_api_error), StyleNone,
-                           ClBlack);
+            c.AddDebugText(QStringLiteral(" * Erreur : %1\r\n").arg(c.cards.appli_api_error),
+                           StyleNone, ClBlack);
         },
 };
 
@@ -257,8 +264,9 @@ VerdictPin verdictPin(int r, quint16 e)
 void logCpsBloquee(RunCore& c, StageResult& result)
 {
     result.fail();
-    c.AddDebugText(QStringLiteral("ARRET - carte CPS bloquée (code : %1)\r\n").arg(c.cards.appli_api_error),
-                   StyleBold, ClRed);
+    c.AddDebugText(
+        QStringLiteral("ARRET - carte CPS bloquée (code : %1)\r\n").arg(c.cards.appli_api_error),
+        StyleBold, ClRed);
     c.AddDebugText(QStringLiteral("Débloquez-la avec son code de déblocage (PUK) avant de "
                                   "l'utiliser\r\n"),
                    StyleBold, ClRed);
@@ -274,14 +282,21 @@ const CardCall kControleCps{
         [](RunCore& c) {
             const PinAnsi pin(c.view().pinSaisi());
             const PointeurTemporaire pointe(c.cards.appli_api_pin_saisie, pin.data());
+            // What the library says of the card: filled by the call, read by nothing here.
+            TChar8 date{};
+            TChar10 application{};
+            TChar2 typeCarte{};
+            TChar2 presentationPin{};
+            TChar2 categorie{};
             return int(*c.appli_apilec.controleCPS(
-                c.cards.appli_api_session_CPS, c.cards.appli_api_pin_saisie, c.cards.appli_api_char_date,
-                c.cards.appli_api_char_appli, c.cards.appli_api_char_typecarte, c.cards.appli_api_char_presentpin,
-                c.cards.appli_api_char_categorie, &c.cards.appli_api_error));
+                c.cards.appli_api_session_CPS, c.cards.appli_api_pin_saisie, date, application,
+                typeCarte, presentationPin, categorie, &c.cards.appli_api_error));
         },
     .classifyByDetail = true,
     .errorDetail =
-        [](const RunCore& c) { return etatCarte(c.cards.appli_api_word2, c.cards.appli_api_session_CPS); },
+        [](const RunCore& c) {
+            return etatCarte(c.cards.appli_api_word2, c.cards.appli_api_session_CPS);
+        },
     .bloquant = bloquantCarte(QStringLiteral(" CPS")),
     .succes = QStringLiteral("La carte est accessible\r\n"),
     .onNotBlocking =
@@ -355,13 +370,15 @@ const CardCall kCarteVitale{
     .reset = resetCard,
     .call =
         [](RunCore& c) {
-            return int(*c.appli_apilec.introductionMstVitale(c.cards.appli_api_session, c.cards.appli_api_word,
-                                                             &c.cards.appli_api_word2,
-                                                             &c.cards.appli_api_error));
+            return int(*c.appli_apilec.introductionMstVitale(
+                c.cards.appli_api_session, c.cards.appli_api_word, &c.cards.appli_api_word2,
+                &c.cards.appli_api_error));
         },
     .classifyByDetail = true,
     .errorDetail =
-        [](const RunCore& c) { return etatCarte(c.cards.appli_api_word2, c.cards.appli_api_session); },
+        [](const RunCore& c) {
+            return etatCarte(c.cards.appli_api_word2, c.cards.appli_api_session);
+        },
     .bloquant = bloquantCarte(),
     .succes = QStringLiteral("La carte est accessible\r\n"),
 };
@@ -387,8 +404,6 @@ void check_ListelecteursExecute(RunCore& c)
                 return StageResult::failure();
             c.cards.appli_reader_nbre = listing->count;
             c.cards.appli_api_error = listing->error;
-            if (listing->result)
-                c.cards.appli_api_return = *listing->result;
             c.cards.appli_reader_list = std::move(listing->entries);
             if (listing->refusedAbove) {
                 c.AddDebugText(QStringLiteral("Nombre de lecteurs refusé : %1 (au plus %2)\r\n")
@@ -414,7 +429,8 @@ void check_ListelecteursExecute(RunCore& c)
                     QStringLiteral("Nombre de lecteurs : %1\r\n").arg(c.cards.appli_reader_nbre),
                     StyleNone, ClBlack);
                 c.AddDebugText(QStringLiteral("Lecteur branché : "), StyleNone, ClBlack);
-                c.AddDebugText(lineOf(readerName(c.cards.appli_reader_list.front())), StyleBold, ClGreen);
+                c.AddDebugText(lineOf(readerName(c.cards.appli_reader_list.front())), StyleBold,
+                               ClGreen);
             } else {
                 c.AddDebugText(QStringLiteral("Lecteur non branché\r\n"), StyleBold, ClRed);
                 c.AddDebugText(QStringLiteral("Erreur sans impact avec GALSS\r\n"), StyleNone,

@@ -4,13 +4,13 @@
 // here needs a window.
 #pragma once
 
-#include "binding/apilec_library.h"
-#include "platform/platform.h"
 #include "base/card_data.h"
 #include "base/durable_file.h"
+#include "binding/apilec_library.h"
 #include "binding/card_session.h"
-#include "run/installation.h"
+#include "platform/platform.h"
 #include "run/diagnostic_log.h"
+#include "run/installation.h"
 #include "run/run_view.h"
 #include "run/stage_result.h"
 #include "run/user_dialogs.h"

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QTimer>
-
 #include <cstdio>
 #include <future>
 #include <sys/stat.h>

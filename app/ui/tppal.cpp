@@ -255,8 +255,9 @@ void Tppal::FormCreate()
 {
     raz_tabExecute();
     core_->FormCreate();
-    StatusPanel->setText(QStringLiteral("Version ") + core_->install.appli_version + QStringLiteral(" (") +
-                         core_->install.appli_apilec_version + QLatin1Char(')'));
+    StatusPanel->setText(QStringLiteral("Version ") + core_->install.appli_version +
+                         QStringLiteral(" (") + core_->install.appli_apilec_version +
+                         QLatin1Char(')'));
     tab_about->setText(diagnostics::texteAPropos(core_->install));
     CreationficheExecute();
 }

@@ -8,7 +8,6 @@
 #include "platform/platform.h"
 #include "run/run_core.h"
 #include "run/run_view.h"
-#include "update/update_view.h"
 #include "ui/about_page.h"
 #include "ui/config_page.h"
 #include "ui/debug_page.h"
@@ -16,6 +15,7 @@
 #include "ui/pdf_page.h"
 #include "ui/progress_page.h"
 #include "ui/update_page.h"
+#include "update/update_view.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -145,9 +145,9 @@ StageResult UpdateService::askServer()
         if (c.appli_quitte)
             return result;
         if (appli_update_data == QLatin1String("update")) {
-            const QString address = c.install.appli_url_update + QStringLiteral("?l=") + c.install.appli_logiciel +
-                                    QStringLiteral("&v=") + c.install.appli_version +
-                                    QStringLiteral("&k=force");
+            const QString address = c.install.appli_url_update + QStringLiteral("?l=") +
+                                    c.install.appli_logiciel + QStringLiteral("&v=") +
+                                    c.install.appli_version + QStringLiteral("&k=force");
             c.AddDebugText(QStringLiteral("Mise à jour disponible\r\n"), StyleBold, ClRed);
             c.AddDebugText(address + QStringLiteral("\r\n"), StyleNone, ClRed);
             result.fail();
@@ -259,8 +259,8 @@ void UpdateService::installerMiseAJour()
 
 void UpdateService::installProgress(int percent, const QString& step)
 {
-    view_.setSuiviTelechargement(true, step + QStringLiteral(" : ") +
-                                                  QString::number(percent) + QStringLiteral(" %"));
+    view_.setSuiviTelechargement(true, step + QStringLiteral(" : ") + QString::number(percent) +
+                                           QStringLiteral(" %"));
     view_.setProgression(true, percent);
 }
 

@@ -232,7 +232,7 @@ TEST_P(CertificateFailure, LeavesAnEmptyFileInPlaceOfTheOldCertificate)
     EXPECT_TRUE(kelvora::attestation::creation_pdfExecute(window->core()).failed());
     EXPECT_TRUE(log().contains(QStringLiteral("Impossible d'écrire dans le fichier PDF, génération "
                                               "impossible\nCause : ") +
-                              QString::fromLatin1(GetParam().cause)))
+                               QString::fromLatin1(GetParam().cause)))
         << log().toStdString();
     EXPECT_TRUE(QFileInfo(pdf).isFile());
     EXPECT_EQ(QFileInfo(pdf).size(), 0);

@@ -135,9 +135,11 @@ protected:
             server->respond = [](const HttpRequest&, QTcpSocket* socket) {
                 LoopbackServer::answer(socket, 200, "update");
             };
-            core.install.appli_url_update = server->url(QStringLiteral("/obtenir-derniere-version.php"));
+            core.install.appli_url_update =
+                server->url(QStringLiteral("/obtenir-derniere-version.php"));
         } else {
-            core.install.appli_url_update = QStringLiteral("http://127.0.0.1:9/obtenir-derniere-version.php");
+            core.install.appli_url_update =
+                QStringLiteral("http://127.0.0.1:9/obtenir-derniere-version.php");
         }
         view.pin = QString::fromLatin1(c.pin);
         lireCarteVitale(core, maj);

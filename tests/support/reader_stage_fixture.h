@@ -107,7 +107,8 @@ protected:
     {
         core_ = std::make_unique<RunCore>(platform, platform, view);
         core_->FormCreate();
-        core_->install.appli_url_update = QStringLiteral("http://127.0.0.1:9/obtenir-derniere-version.php");
+        core_->install.appli_url_update =
+            QStringLiteral("http://127.0.0.1:9/obtenir-derniere-version.php");
         maj_ = std::make_unique<UpdateService>(*core_, view);
     }
     void stop()
