@@ -6,10 +6,12 @@
 #include "ui/tppal.h"
 
 #include <QApplication>
+#include <fontconfig/fontconfig.h>
 #include <QTimer>
 #include <cstdio>
 #include <future>
 #include <sys/stat.h>
+#include <thread>
 
 namespace
 {
@@ -45,6 +47,28 @@ private:
     bool settled_ = false;
 };
 
+// Fontconfig reads its configuration and its caches at the first use of a font: most of what the
+// window costs before its first frame beyond a bare window's. It is read here on another thread
+// while Qt connects to the display and the application is set up, and waited for before the
+// window measures its first text (a second reader would not wait, it would read it all again).
+class FontconfigWarmUp
+{
+public:
+    FontconfigWarmUp() : thread_([] { FcInit(); }) {}
+    ~FontconfigWarmUp() { wait(); }
+    FontconfigWarmUp(const FontconfigWarmUp&) = delete;
+    FontconfigWarmUp& operator=(const FontconfigWarmUp&) = delete;
+
+    void wait()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -53,6 +77,7 @@ int main(int argc, char* argv[])
     // program writes there (store, certificate, update, the card library's log) is for the group
     // and for nobody else. Set before anything is written.
     ::umask(007);
+    FontconfigWarmUp fonts;
 
     // The store's key derivation is slow on purpose. It runs on another thread, started once the
     // window's first frame is on the screen: run alongside the start-up, it takes the processor
@@ -75,6 +100,8 @@ int main(int argc, char* argv[])
 
     kelvora::DesktopDialogs dialogs;
     platform.disableCoreDumps();
+    // Every path from here shows text: a box or the window.
+    fonts.wait();
     if (!platform.acquireSingleInstance(QStringLiteral("Kelvora"))) {
         kelvora::ui::installWindowIcon();
         dialogs.messageBox(QStringLiteral("L'application est déjà en cours d'éxécution !"),
