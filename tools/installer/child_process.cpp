@@ -1,5 +1,6 @@
 #include "tools/installer/child_process.h"
 
+#include "common/coverage.h"
 #include "tools/installer/process_reset.h"
 
 #include <cerrno>
@@ -109,6 +110,7 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
             ::dup2(status[1], 3);
         ::close_range(statusFd ? 4 : 3, ~0u, 0);
         ::umask(022);
+        flushCoverage();
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
