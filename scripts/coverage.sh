@@ -31,10 +31,21 @@ report="$build/coverage"
 mkdir -p "$report"
 nice -n 10 gcovr --root "$root" --object-directory "$build" "${filters[@]}" \
     --exclude-unreachable-branches --exclude-throw-branches --gcov-ignore-parse-errors \
-    --sort-percentage --txt "$report/files.txt" --print-summary | tee "$report/summary.txt"
+    --sort-percentage --txt "$report/files.txt" --json-summary "$report/files.json" \
+    --print-summary | tee "$report/summary.txt"
 
 echo "Les dix fichiers les moins couverts (lignes) :"
-grep -E '^(app|common|pdf|store|tools|apilec-sim)/' "$report/files.txt" | head -n 10
+python3 - "$report/files.json" <<'PY'
+import json, sys
+# A file without lines or branches has no percentage: it counts as fully run.
+def percent(value):
+    return 100.0 if value is None else value
+files = [f for f in json.load(open(sys.argv[1]))["files"] if f["line_total"] > 0]
+files.sort(key=lambda f: (percent(f["line_percent"]), -f["line_total"]))
+for f in files[:10]:
+    print(f"{percent(f['line_percent']):6.1f} %  {f['line_covered']:5}/{f['line_total']:<5} "
+          f"branches {percent(f['branch_percent']):5.1f} %  {f['filename']}")
+PY
 
 [[ $status -eq 0 ]] || echo "coverage: ctest a échoué (code $status), chiffres d'une suite incomplète" >&2
 exit "$status"
