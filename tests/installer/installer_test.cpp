@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <netinet/in.h>
+#include <set>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -618,6 +619,38 @@ TEST(Installer, EveryFailureHasItsOwnCode)
         EXPECT_NE(run.err.find(reason + "\n"), std::string::npos) << run.err;
         EXPECT_EQ(machine.version(), c.after);
     }
+}
+
+// The installation sees the machine's other sources beside the repository, never the
+// machine's own copy of Kelvora's source, which an administrator may have switched off or
+// pointed elsewhere; files that are not sources stay out.
+TEST(Installer, InstallsWithTheMachinesOtherSourcesAndItsOwnRepository)
+{
+    REQUIRE_ROOT();
+    const TempFolder work;
+    publish(work / "repository", {buildKelvora(work.path(), "1.10")});
+    const Server server(work / "repository");
+    const Machine machine;
+    const fs::path parts = machine.root() / "etc/sources.list.d";
+    writeFile(parts / "kelvora.sources", "Enabled: no\nTypes: deb\nURIs: http://127.0.0.1:9/\n"
+                                         "Suites: stable\nComponents: main\n");
+    writeFile(parts / "autre.list", "# une source du poste\n");
+    writeFile(parts / "lisez-moi.txt", "pas une source\n");
+    fs::create_directory(parts / "dossier.list");
+
+    const HelperRun run = machine.run(server.url());
+
+    EXPECT_EQ(run.code, static_cast<int>(InstallerExit::Installed)) << run.err;
+    EXPECT_EQ(machine.version(), "1.10");
+    const fs::path used = machine.root() / "work/poste";
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(used))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"autre.list", "kelvora.sources"}));
+    EXPECT_EQ(readFile(used / "autre.list"), "# une source du poste\n");
+    EXPECT_EQ(readFile(used / "kelvora.sources"),
+              readFile(machine.root() / "work/depot/kelvora.sources"));
+    EXPECT_NE(readFile(used / "kelvora.sources").find("URIs: " + server.url()), std::string::npos);
 }
 
 // The installed helper takes no argument and runs as root alone, both identities: whatever it
