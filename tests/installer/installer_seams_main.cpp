@@ -5,6 +5,8 @@
 //   KELVORA_INSTALLER_KEYRING    the release key's keyring
 //   KELVORA_INSTALLER_WAIT       seconds a lock is waited for (60 when unset)
 //   KELVORA_INSTALLER_DEADLINE   seconds the index and the download may take (unset: as installed)
+//   KELVORA_INSTALLER_DPKG_QUERY a stand-in for dpkg-query (unset: the real one), so a test can
+//                                have dpkg lose the package during the installation
 // The first three are required. This program is never installed; it refuses to run setuid or
 // through pkexec rather than fall back to the real folders.
 #include "tools/installer/installer.h"
@@ -62,5 +64,7 @@ int main(int argc, char** argv)
         settings.indexDeadline = std::chrono::seconds(std::atoi(deadline));
         settings.downloadDeadline = settings.indexDeadline;
     }
+    if (const char* query = variable("KELVORA_INSTALLER_DPKG_QUERY"))
+        settings.dpkgQuery = query;
     return runInstaller(argc, argv, settings);
 }

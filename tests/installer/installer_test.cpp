@@ -11,7 +11,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <netinet/in.h>
+#include <set>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -50,8 +53,9 @@ void mustRun(const std::string& command)
 }
 
 // A `kelvora` package of `version` holding `payload` random bytes (a payload over the 1 MB
-// file-size limit of one test), built into `folder`.
-fs::path buildKelvora(const fs::path& folder, const std::string& version, int payloadKb = 4)
+// file-size limit of one test), built into `folder`; with `postinst`, that script's text.
+fs::path buildKelvora(const fs::path& folder, const std::string& version, int payloadKb = 4,
+                      const std::string& postinst = {})
 {
     const fs::path tree = folder / ("tree-" + version);
     fs::remove_all(tree);
@@ -63,6 +67,10 @@ fs::path buildKelvora(const fs::path& folder, const std::string& version, int pa
                   "\nArchitecture: all\nMaintainer: Tests <tests@kelvora.invalid>\n"
                   "Section: misc\nPriority: optional\nDescription: test package\n");
     writeFile(tree / "usr/share/kelvora-test/version", version + "\n");
+    if (!postinst.empty()) {
+        writeFile(tree / "DEBIAN/postinst", postinst);
+        fs::permissions(tree / "DEBIAN/postinst", fs::perms(0755));
+    }
     mustRun("head -c " + std::to_string(payloadKb * 1024) + " /dev/urandom > " +
             q(tree / "usr/share/kelvora-test/payload"));
     const fs::path deb = folder / ("kelvora_" + version + "_all.deb");
@@ -144,6 +152,32 @@ private:
     std::string url_;
 };
 
+// A loopback port that refuses every connection: bound, never listening, for as long as it lives.
+class ClosedPort
+{
+public:
+    ClosedPort() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            throw std::runtime_error("no loopback port");
+        url_ = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    ~ClosedPort() { ::close(fd_); }
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    const std::string& url() const { return url_; }
+
+private:
+    int fd_;
+    std::string url_;
+};
+
 struct HelperRun {
     int code = -1;
     std::string out;
@@ -174,11 +208,12 @@ public:
 
     fs::path root() const { return root_.path(); }
     fs::path keyring() const { return root_ / "keyring.gpg"; }
+    // Empty when kelvora is not installed.
     std::string version() const
     {
-        return runCommand("dpkg-query --admindir=" + q(root_ / "dpkg") +
-                          " -W -f='${Version}' kelvora")
-            .output;
+        const auto query = runCommand("dpkg-query --admindir=" + q(root_ / "dpkg") +
+                                      " -W -f='${Version}' kelvora");
+        return query.exitCode == 0 ? query.output : "";
     }
     std::string audit() const
     {
@@ -511,17 +546,141 @@ TEST(Installer, RepairsItsWorkFolder)
     }
 }
 
-// The installed helper takes no argument: whatever it is given is refused before anything
-// else (run here with one, it never reaches this machine's package system).
+// The helper's other refusals and failures, each with its own code: what the caller's account
+// and limits are, what stands at the helper's own paths, what apt and dpkg answer.
+TEST(Installer, EveryFailureHasItsOwnCode)
+{
+    REQUIRE_ROOT();
+    const TempFolder work;
+    publish(work / "repository", {buildKelvora(work.path(), "1.10", 400)});
+    fs::create_directories(work / "broken");
+    publish(work / "broken-repository",
+            {buildKelvora(work / "broken", "1.10", 4, "#!/bin/sh\nexit 1\n")});
+    const Server server(work / "repository");
+    const Server broken(work / "broken-repository");
+    const ClosedPort closed;
+    struct Case {
+        const char* name;
+        InstallerExit code;
+        std::function<void(const Machine&)> prepare = [](const Machine&) {};
+        std::string prefix = {};          // run first in the helper's shell
+        std::string extra = {};           // more environment for the helper
+        const std::string* url = nullptr; // the good repository when unset
+        const char* installed = "1.09";   // beforehand
+        const char* after = "1.09";       // afterwards
+    };
+    const fs::path counter = work / "asked";
+    const fs::path query = work / "dpkg-query";
+    // Answers as dpkg-query the first time only: dpkg then loses the package.
+    writeFile(query, "#!/bin/sh\n[ -e " + q(counter) + " ] && exit 1\n: > " + q(counter) +
+                         "\necho 1.09\n");
+    fs::permissions(query, fs::perms(0755));
+    const Case cases[] = {
+        {"kelvora not installed: dpkg-query fails", InstallerExit::NotInstalled,
+         [](const Machine&) {}, "", "", nullptr, "", ""},
+        {"repository unreachable", InstallerExit::Unreachable, [](const Machine&) {}, "", "",
+         &closed.url()},
+        // apt's archives on a 64 KB file system, below the 400 KB package.
+        {"no space for the download", InstallerExit::NoSpace, [](const Machine&) {},
+         "unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs \"$KELVORA_ARCHIVES\" && mkdir "
+         "\"$KELVORA_ARCHIVES/partial\" && exec \"$0\" \"$@\"'"},
+        {"a maintainer script fails: apt fails with no known words", InstallerExit::Failed,
+         [](const Machine&) {}, "", "", &broken.url(), "1.09", "1.10"},
+        {"dpkg no longer knows kelvora after the installation", InstallerExit::Failed,
+         [](const Machine&) {}, "", "KELVORA_INSTALLER_DPKG_QUERY=" + q(query), nullptr, "1.09",
+         "1.10"},
+        {"the helper's lock cannot be opened", InstallerExit::WorkFolder,
+         [](const Machine& m) { fs::create_directory(m.root() / "helper.lock"); }},
+        // Deeper than the helper ever walks to remove a folder it did not make.
+        {"a foreign work folder too deep to remove", InstallerExit::WorkFolder,
+         [](const Machine& m) {
+             fs::path deep = m.root() / "work";
+             for (int i = 0; i < 70; ++i)
+                 deep /= "d";
+             fs::create_directories(deep);
+             ASSERT_EQ(::chown((m.root() / "work").c_str(), 4321, 4321), 0);
+         }},
+        // Without CAP_SYS_RESOURCE root cannot lift a lowered hard limit.
+        {"file-size limit that cannot be lifted", InstallerExit::Limits, [](const Machine&) {},
+         "ulimit -f 1000; setpriv --bounding-set -sys_resource"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Machine machine(c.installed);
+        c.prepare(machine);
+        fs::remove(counter);
+
+        const HelperRun run = machine.run(
+            c.url != nullptr ? *c.url : server.url(), c.extra,
+            "KELVORA_ARCHIVES=" + q(machine.root() / "apt/cache/archives") + " " + c.prefix);
+
+        EXPECT_EQ(run.code, static_cast<int>(c.code)) << run.out << run.err;
+        const std::string reason = kelvora::update::installerReason(static_cast<int>(c.code));
+        EXPECT_NE(run.err.find(reason + "\n"), std::string::npos) << run.err;
+        EXPECT_EQ(machine.version(), c.after);
+    }
+}
+
+// The installation sees the machine's other sources beside the repository, never the
+// machine's own copy of Kelvora's source, which an administrator may have switched off or
+// pointed elsewhere; files that are not sources stay out.
+TEST(Installer, InstallsWithTheMachinesOtherSourcesAndItsOwnRepository)
+{
+    REQUIRE_ROOT();
+    const TempFolder work;
+    publish(work / "repository", {buildKelvora(work.path(), "1.10")});
+    const Server server(work / "repository");
+    const Machine machine;
+    const fs::path parts = machine.root() / "etc/sources.list.d";
+    writeFile(parts / "kelvora.sources", "Enabled: no\nTypes: deb\nURIs: http://127.0.0.1:9/\n"
+                                         "Suites: stable\nComponents: main\n");
+    writeFile(parts / "autre.list", "# une source du poste\n");
+    writeFile(parts / "lisez-moi.txt", "pas une source\n");
+    fs::create_directory(parts / "dossier.list");
+
+    const HelperRun run = machine.run(server.url());
+
+    EXPECT_EQ(run.code, static_cast<int>(InstallerExit::Installed)) << run.err;
+    EXPECT_EQ(machine.version(), "1.10");
+    const fs::path used = machine.root() / "work/poste";
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(used))
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"autre.list", "kelvora.sources"}));
+    EXPECT_EQ(readFile(used / "autre.list"), "# une source du poste\n");
+    EXPECT_EQ(readFile(used / "kelvora.sources"),
+              readFile(machine.root() / "work/depot/kelvora.sources"));
+    EXPECT_NE(readFile(used / "kelvora.sources").find("URIs: " + server.url()), std::string::npos);
+}
+
+// The installed helper takes no argument and runs as root alone, both identities: whatever it
+// is given is refused before anything else, so it never reaches this machine's package system.
 TEST(Installer, TakesNoArgumentAndRunsOnlyAsRoot)
 {
-    const auto result = runCommand("env -i " + q(KELVORA_INSTALLER) + " /tmp/paquet.deb");
-    EXPECT_EQ(result.exitCode, ::geteuid() == 0 ? static_cast<int>(InstallerExit::Usage)
-                                                : static_cast<int>(InstallerExit::NotRoot))
-        << result.output;
-    EXPECT_NE(result.output.find(::geteuid() == 0 ? "ne prend aucun argument" : "root"),
-              std::string::npos)
-        << result.output;
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* prefix;
+        const char* arguments;
+        InstallerExit code;
+    };
+    const Case cases[] = {
+        {"", " /tmp/paquet.deb", root ? InstallerExit::Usage : InstallerExit::NotRoot},
+        // As a setuid bit set by mistake would leave it: root on one side only.
+        {"setpriv --ruid=65534", "", InstallerExit::NotRoot},
+        {"setpriv --reuid=65534 --regid=65534 --clear-groups", " /tmp/paquet.deb",
+         InstallerExit::NotRoot},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.prefix) + c.arguments);
+        if (!root && *c.prefix != '\0')
+            continue; // only root can change its identity
+        const auto result =
+            runCommand(std::string(c.prefix) + " env -i " + q(KELVORA_INSTALLER) + c.arguments);
+        EXPECT_EQ(result.exitCode, static_cast<int>(c.code)) << result.output;
+        EXPECT_NE(result.output.find(kelvora::update::installerReason(static_cast<int>(c.code))),
+                  std::string::npos)
+            << result.output;
+    }
 }
 
 } // namespace

@@ -429,6 +429,46 @@ TEST(Outlines, ZoomStaysBetweenZeroAndTen)
     EXPECT_DOUBLE_EQ(dest->Zoom(), 10);
 }
 
+// Each kind of destination writes its name and only its own values, in the order the PDF
+// format reads them (left, bottom, right, top for a rectangle).
+TEST(Outlines, EachKindOfDestinationWritesItsOwnValues)
+{
+    struct Case {
+        TPdfDestinationType type;
+        const char* written;
+    };
+    const Case cases[] = {
+        {TPdfDestinationType::dtXYZ, "/XYZ 10 20 2 ]"},
+        {TPdfDestinationType::dtFit, "/Fit ]"},
+        {TPdfDestinationType::dtFitH, "/FitH 20 ]"},
+        {TPdfDestinationType::dtFitV, "/FitV 10 ]"},
+        {TPdfDestinationType::dtFitR, "/FitR 10 40 30 20 ]"},
+        {TPdfDestinationType::dtFitB, "/FitB ]"},
+        {TPdfDestinationType::dtFitBH, "/FitBH 20 ]"},
+        {TPdfDestinationType::dtFitBV, "/FitBV 10 ]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.written);
+        TPdfDoc doc;
+        doc.NewDoc();
+        doc.AddPage();
+        TPdfDestination* dest = doc.CreateDestination();
+        dest->SetDestinationType(c.type);
+        dest->SetLeft(10);
+        dest->SetTop(20);
+        dest->SetRight(30);
+        dest->SetBottom(40);
+        dest->SetZoom(2);
+        doc.Root().SetOpenAction(dest);
+
+        const std::string bytes = SaveToBytes(doc);
+        const std::size_t at = bytes.find("/OpenAction [");
+        ASSERT_NE(at, std::string::npos);
+        const std::string array = bytes.substr(at, bytes.find(']', at) + 1 - at);
+        EXPECT_NE(array.find(std::string(" 0 R ") + c.written), std::string::npos) << array;
+    }
+}
+
 TEST(VirtualMode, WritesNoOperatorsButKeepsTheTextState)
 {
     TPdfDoc doc;

@@ -1,10 +1,13 @@
 #include "pdf/canvas/pdf_canvas.h"
 #include "pdf/document/pdf_doc.h"
+#include "pdf/fonts/pdf_font.h"
 #include "pdf/fonts/pdf_font_widths.h"
 #include "pdf/fonts/pdf_standard_fonts.h"
+#include "pdf/objects/pdf_array.h"
 #include "pdf/objects/pdf_dictionary.h"
 #include "pdf/objects/pdf_errors.h"
 #include "pdf/objects/pdf_name.h"
+#include "pdf/objects/pdf_number.h"
 #include "pdf_check.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +168,31 @@ TEST(FontRegistry, UnknownNameIsRefusedAndCreatesNothing)
         EXPECT_STREQ(e.what(), "Classe Helvetica non trouvée");
     }
     EXPECT_THROW(FindFontClass(u"arial"), EPdfClassNotFound) << "names are case-sensitive";
+}
+
+// A font dictionary read back: widths from FirstChar on, MissingWidth for every other code, and
+// a Widths array longer than the codes left stops at 255 rather than write past the table.
+TEST(FontDictionaries, WidthsReadFromADictionaryStayInTheTable)
+{
+    TPdfDoc doc;
+    doc.NewDoc();
+    auto* font = dynamic_cast<TPdfType1Font*>(doc.GetFont(u"Arial"));
+    ASSERT_NE(font, nullptr);
+    auto dict = TPdfDictionary::CreateDictionary(nullptr);
+    dict->AddNumberItem(u"FirstChar", 254);
+    dict->AddNumberItem(u"MissingWidth", 250);
+    auto widths = TPdfArray::CreateArray(nullptr);
+    for (const int width : {500, 600, 700, 800})
+        widths->AddItem(TPdfNumber::CreateNumber(width));
+    dict->AddItem(u"Widths", std::move(widths));
+
+    font->SetData(dict.get());
+    EXPECT_EQ(font->GetCharWidth(u"A", 0), 250);
+    EXPECT_EQ(font->GetCharWidth(u"\u00FE", 0), 500);
+    EXPECT_EQ(font->GetCharWidth(u"\u00FF", 0), 600);
+    // No dictionary: no width at all.
+    font->SetData(nullptr);
+    EXPECT_EQ(font->GetCharWidth(u"\u00FF", 0), 0);
 }
 
 } // namespace

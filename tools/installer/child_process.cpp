@@ -1,5 +1,6 @@
 #include "tools/installer/child_process.h"
 
+#include "common/coverage.h"
 #include "tools/installer/process_reset.h"
 
 #include <cerrno>
@@ -56,6 +57,14 @@ bool readLines(int fd, std::string& pending, const LineHandler& handler)
     return true;
 }
 
+// The program's session, and the program itself: until it has made its session, a signal
+// sent to the session reaches no one.
+void signalProgram(pid_t pid, int signal)
+{
+    ::kill(-pid, signal);
+    ::kill(pid, signal);
+}
+
 } // namespace
 
 const std::vector<std::string>& programEnvironment()
@@ -101,6 +110,7 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
             ::dup2(status[1], 3);
         ::close_range(statusFd ? 4 : 3, ~0u, 0);
         ::umask(022);
+        flushCoverage();
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
@@ -126,7 +136,7 @@ ChildProcess::~ChildProcess()
     if (status_ >= 0)
         ::close(status_);
     if (pid_ > 0) {
-        ::kill(-pid_, SIGKILL);
+        signalProgram(pid_, SIGKILL);
         while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
@@ -145,8 +155,11 @@ ProgramResult ChildProcess::wait(const LineHandler& onOutput, const LineHandler&
     while (output_ >= 0 || status_ >= 0) {
         pollfd fds[2] = {{output_, POLLIN, 0}, {status_, POLLIN, 0}};
         const int ready = ::poll(fds, 2, 1000);
-        if (ready < 0 && errno != EINTR)
+        if (ready < 0 && errno != EINTR) {
+            // Nothing reads its output any more: waited for, it could block on a full pipe.
+            signalProgram(pid_, SIGKILL);
             break;
+        }
         if (ready > 0 && fds[0].revents != 0 && !readLines(output_, pendingOutput, onOutput)) {
             ::close(output_);
             output_ = -1;
@@ -157,11 +170,11 @@ ProgramResult ChildProcess::wait(const LineHandler& onOutput, const LineHandler&
         }
         if (!result.stopped && keepGoing && !keepGoing()) {
             result.stopped = true;
-            ::kill(-pid_, SIGTERM);
+            signalProgram(pid_, SIGTERM);
             killAt = Clock::now() + std::chrono::seconds(10);
         }
         if (Clock::now() >= killAt) {
-            ::kill(-pid_, SIGKILL);
+            signalProgram(pid_, SIGKILL);
             killAt = Clock::time_point::max();
         }
     }

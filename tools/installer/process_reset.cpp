@@ -1,5 +1,7 @@
 #include "tools/installer/process_reset.h"
 
+#include "common/coverage.h"
+
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -60,8 +62,10 @@ bool resetInheritedState()
 {
     // A descriptor 0, 1 or 2 left closed by the caller would be reused by the next open().
     for (int fd = 0; fd <= 2; ++fd)
-        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF && ::open("/dev/null", O_RDWR) != fd)
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF && ::open("/dev/null", O_RDWR) != fd) {
+            flushCoverage();
             ::_exit(127);
+        }
     restoreDefaultSignals();
     // Only root may raise a hard limit; anyone else keeps what it has, and is refused later.
     bool reset = true;
