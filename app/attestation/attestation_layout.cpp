@@ -68,8 +68,9 @@ public:
         size1 = c.PageHeight() - h - 15;
         for (const CardBeneficiary& beneficiary : card.beneficiaires)
             entries.push_back(&beneficiary);
+        // A card without a beneficiary still gets its one row, empty.
         if (entries.empty())
-            entries.push_back(&noEntry);
+            entries.push_back(&card.assure());
     }
 
     void write()
@@ -91,7 +92,6 @@ private:
     pdf::TPdfCanvas& c;
     const CardData& card;
     const QDateTime& extractedAt;
-    const CardBeneficiary noEntry;
     std::vector<const CardBeneficiary*> entries;
 
     const Extended begin = 17; // left margin

@@ -8,13 +8,6 @@ namespace kelvora::attestation
 namespace
 {
 
-// The insured person: the card's first beneficiary; a card without one has no name.
-const CardBeneficiary& insured(const CardData& card)
-{
-    static const CardBeneficiary nobody;
-    return card.beneficiaires.isEmpty() ? nobody : card.beneficiaires.first();
-}
-
 // Letters (accented ones too), digits and « - » stay; everything else a file name on Windows
 // or Linux cannot hold, or that would make it hidden or change its type, becomes « _ ».
 QString pourNomDeFichier(const QString& text)
@@ -38,7 +31,7 @@ QString nomFichierPatient(const QString& prefixe, const CardData& card, const QD
 {
     // A card without a name gives no empty pieces: « Attestation_AAAAMMJJ.pdf ».
     QStringList parts{prefixe};
-    const CardBeneficiary& who = insured(card);
+    const CardBeneficiary& who = card.assure();
     for (const QString& name : {who.nomUsuel, who.prenomUsuel}) {
         const QString part = pourNomDeFichier(name.trimmed());
         if (!part.isEmpty())
@@ -50,7 +43,7 @@ QString nomFichierPatient(const QString& prefixe, const CardData& card, const QD
 
 QString titulaireAttestation(const CardData& card)
 {
-    const CardBeneficiary& who = insured(card);
+    const CardBeneficiary& who = card.assure();
     return (who.nomUsuel.trimmed() + QLatin1Char(' ') + who.prenomUsuel.trimmed()).trimmed();
 }
 

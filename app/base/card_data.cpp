@@ -68,4 +68,10 @@ std::optional<int> CardBeneficiary::rang() const
     return value;
 }
 
+const CardBeneficiary& CardData::assure() const
+{
+    static const CardBeneficiary nobody;
+    return beneficiaires.isEmpty() ? nobody : beneficiaires.first();
+}
+
 } // namespace kelvora

@@ -85,6 +85,9 @@ struct CardData {
     QString codeGestion;
     QList<CardBeneficiary> beneficiaires;
 
+    // The insured person, first on the card; an empty beneficiary when the card has none.
+    const CardBeneficiary& assure() const;
+
     bool operator==(const CardData&) const = default;
 };
 

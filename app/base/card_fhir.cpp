@@ -202,8 +202,7 @@ QByteArray cardFhirBundle(const CardData& card, const QDateTime& dateLecture)
             ? QJsonArray{reference(bundle.add(organization, QStringLiteral("caisse")))}
             : QJsonArray{payorNamed(QStringLiteral("Organisme d'assurance maladie obligatoire"))};
 
-    const QString subscriberId =
-        card.beneficiaires.isEmpty() ? QString() : nirValue(card.beneficiaires.first().nir);
+    const QString subscriberId = nirValue(card.assure().nir);
     for (qsizetype i = 0; i < card.beneficiaires.size(); ++i) {
         const CardBeneficiary& b = card.beneficiaires[i];
         QJsonObject amo = coverage(codeableConcept(kActCodes, "PUBLICPOL",

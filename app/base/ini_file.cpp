@@ -24,13 +24,10 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
 std::optional<Failure> IniFile::writeString(const QString& section, const QString& key,
                                             const QString& value)
 {
-    auto fail = [this](const QString& reason, int number = 0) {
-        Failure failure{
-            QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path_, reason)};
-        if (number != 0)
-            failure = Failure::ofErrno(std::move(failure.reason), number);
-        return failure;
+    const auto sentence = [this](const QString& reason) {
+        return QStringLiteral("Impossible d'écrire le fichier %1 : %2").arg(path_, reason);
     };
+    const auto fail = [&sentence](const QString& reason) { return Failure{sentence(reason)}; };
 
     std::string bytes;
     QFile current(path_);
@@ -51,10 +48,11 @@ std::optional<Failure> IniFile::writeString(const QString& section, const QStrin
 
     // Written whole beside it, then renamed: a failure leaves the old file as it was.
     const auto& data = text.bytes();
-    if (const auto why =
-            io::replaceFile(path_, QByteArrayView(data.data(), qsizetype(data.size()))))
-        return fail(why->reason, why->kind == Failure::Kind::Errno ? why->error : 0);
-    return std::nullopt;
+    std::optional<Failure> why =
+        io::replaceFile(path_, QByteArrayView(data.data(), qsizetype(data.size())));
+    if (why)
+        why->reason = sentence(why->reason);
+    return why;
 }
 
 } // namespace kelvora::reader

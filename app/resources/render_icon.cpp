@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QtEndian>
 #include <cstdio>
 #include <cstdlib>
 
@@ -46,8 +47,8 @@ int main(int argc, char* argv[])
             base + (scale == 1 ? QStringLiteral(".argb") : QStringLiteral("@2x.argb"));
         QByteArray bytes;
         for (const int value : {straight.width(), straight.height()}) {
-            for (int shift = 0; shift < 32; shift += 8)
-                bytes.append(char((quint32(value) >> shift) & 0xff));
+            const quint32 stored = qToLittleEndian(quint32(value));
+            bytes.append(reinterpret_cast<const char*>(&stored), sizeof stored);
         }
         for (int y = 0; y < straight.height(); ++y)
             bytes.append(reinterpret_cast<const char*>(straight.constScanLine(y)),

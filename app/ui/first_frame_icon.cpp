@@ -3,18 +3,13 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QResource>
+#include <QtEndian>
 
 namespace kelvora::ui
 {
 
 namespace
 {
-
-quint32 littleEndian32(const uchar* bytes)
-{
-    return quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 |
-           quint32(bytes[3]) << 24;
-}
 
 QPixmap pixmapOf(const char* name, int scale)
 {
@@ -34,8 +29,8 @@ QImage firstFrameImage(const char* name, int scale)
     const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
     if (bytes.size() < 8)
         return {};
-    const quint32 width = littleEndian32(data);
-    const quint32 height = littleEndian32(data + 4);
+    const auto width = qFromLittleEndian<quint32>(data);
+    const auto height = qFromLittleEndian<quint32>(data + 4);
     if (width == 0 || height == 0 || width > 4096 || height > 4096 ||
         qsizetype(width) * height * 4 != bytes.size() - 8)
         return {};

@@ -29,7 +29,6 @@ QByteArray formField(const char* name, const QString& value)
 UpdateService::UpdateService(RunCore& core, UpdateView& view, QObject* parent)
     : QObject(parent), network_(&NetworkModule::shared()), core_(core), view_(view)
 {
-    resetPage();
     core_.onRaz = [this] { resetPage(); };
 }
 

@@ -21,7 +21,8 @@ class NetworkModule;
 class UpdateService : public QObject
 {
 public:
-    // Sets the page at rest now and whenever a run begins (RunCore::raz_etatExecute).
+    // Sets the page at rest whenever a run begins (RunCore::raz_etatExecute; the window makes
+    // the service before its start-up, which begins with one).
     UpdateService(RunCore& core, UpdateView& view, QObject* parent = nullptr);
     ~UpdateService() override;
 
