@@ -20,6 +20,8 @@ nice -n 10 ninja -C "$build"
 
 # Counts of an earlier run would add to this one's.
 find "$build" -name '*.gcda' -delete
+# Children that become another account (nobody) write their counts beside root's.
+find "$build" -name '*.gcno' -printf '%h\n' | sort -u | xargs -r chmod a+rwx
 status=0
 ctest --test-dir "$build" --output-on-failure || status=$?
 

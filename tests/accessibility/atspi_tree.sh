@@ -75,6 +75,25 @@ xdotool windowfocus --sync "$window"
 
 status=0
 "$python" "$walk" "$work/demo/santesocial/api_lec/api_lec_sim.log" || status=$?
+# The walk ended on « Quitter »: the program closes by itself, with a normal end's code.
+if ((status == 0)); then
+    for _ in $(seq 200); do
+        kill -0 "$app" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$app" 2>/dev/null; then
+        echo "Kelvora reste ouvert 20 s après « Quitter »"
+        status=1
+    else
+        code=0
+        wait "$app" || code=$?
+        app=""
+        if ((code != 0)); then
+            echo "Kelvora se termine avec le code $code après « Quitter »"
+            status=1
+        fi
+    fi
+fi
 if ((status != 0)); then
     echo "--- sortie de kelvora"
     cat "$work/kelvora.log"

@@ -192,5 +192,12 @@ for name, link in links.items():
     check(bool(took), f"« {name} » prend le focus")
     print("     " + line(link) + f" description={link.description!r}")
 
+# Last, as a screen reader's user leaves: the program ends by itself (the script checks how).
+print("--- bouton Quitter")
+quit_button = find(app, pyatspi.ROLE_PUSH_BUTTON, prefix="Quitter")
+check(quit_button is not None, "le bouton Quitter de la barre d'outils")
+if quit_button is not None:
+    quit_button.queryAction().doAction(0)
+
 print(f"{len(failures)} échec(s)")
 sys.exit(1 if failures else 0)

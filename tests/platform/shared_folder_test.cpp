@@ -1,6 +1,7 @@
 // The start-up check of the shared data folder, with the kernel's own permission checks: each
 // case runs in a child process that, when the tests run as root (for whom access() always
 // succeeds), first becomes the unprivileged account « nobody ».
+#include "common/coverage.h"
 #include "platform/shared_folder.h"
 
 #include <QDir>
@@ -57,7 +58,9 @@ int checkInChild(const QString& folder, const Account& account)
         if (account.drop && (::setgroups(0, nullptr) != 0 || ::setgid(account.gid) != 0 ||
                              ::setuid(account.uid) != 0))
             ::_exit(100);
-        ::_exit(static_cast<int>(kelvora::sharedFolderAccess(folder)));
+        const auto answer = kelvora::sharedFolderAccess(folder);
+        kelvora::flushCoverage();
+        ::_exit(static_cast<int>(answer));
     }
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
