@@ -2,8 +2,9 @@
 # Start-up against a bare Qt window: Kelvora on a fresh demo installation and a bare Qt Widgets
 # window of the same size (bench/bare_window.cpp, built by the same CMake), each started N times
 # (default 11), interleaved, each timed from its start to the first frame it draws and to its
-# window mapped and named (kelvora_first_frame, from X events). Prints the medians and ratios. Uses the current X display, or a
-# virtual one (xvfb-run) when there is none.
+# window mapped and named (kelvora_first_frame, from X events). Prints the medians and ratios.
+# Uses the current X display and session bus, or a virtual display (xvfb-run) and a bus of its
+# own (dbus-run-session) when there is none.
 # Usage: bench/startup.sh [BUILD_DIR] [N]   (a Release build: build-rel by default)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -18,6 +19,11 @@ for program in kelvora kelvora-admin kelvora_bare_window kelvora_first_frame; do
 done
 if [[ -z "${DISPLAY:-}" ]]; then
     exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$build" "$runs"
+fi
+# A desktop session has its bus, which both programs' accessibility reaches at start-up. Without
+# one, D-Bus would start a bus daemon for each start, and that is what would be measured.
+if [[ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]]; then
+    exec dbus-run-session -- "$0" "$build" "$runs"
 fi
 
 work="$(mktemp -d)"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Line and branch coverage of the product code (app, common, pdf, store, tools, apilec-sim; not
-# the tests, benchmarks or fuzz targets): a Debug build of its own, instrumented and without
-# sanitizers, runs the whole ctest suite, then gcovr prints the figures and the ten files with the
-# fewest lines run. Reports stay in the build folder.
+# the tests, benchmarks, fuzz targets or the icons' build-time renderer): a Debug build of its
+# own, instrumented and without sanitizers, runs the whole ctest suite, then gcovr prints the
+# figures and the ten files with the fewest lines run. Reports stay in the build folder.
 #   scripts/coverage.sh [BUILD_FOLDER]     (default: build-coverage beside the sources)
 set -euo pipefail
 
@@ -29,6 +29,8 @@ filters=()
 for folder in app common pdf store tools apilec-sim; do
     filters+=(--filter "$root/$folder/")
 done
+# The icons' renderer runs in the build, not in the product: its counts are gone with the build's.
+filters+=(--exclude "$root/app/resources/render_icon.cpp")
 report="$build/coverage"
 mkdir -p "$report"
 nice -n 10 gcovr --root "$root" --object-directory "$build" "${filters[@]}" \

@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6 libgl-dev
     libsqlcipher-dev sqlcipher
-    libjpeg-dev libxml2-dev libfontconfig-dev
+    libjpeg-dev libxml2-dev libfontconfig-dev libxcb1-dev
     libgtest-dev libgmock-dev libbenchmark-dev libhpdf-dev clang libclang-rt-dev
     qpdf poppler-utils unrtf
     fonts-urw-base35 fonts-dejavu-core

@@ -122,13 +122,12 @@ int main(int argc, char* argv[])
 
     kelvora::ui::applyLook();
 
-    Tppal window(platform, dialogs, std::move(pendingStore));
+    Tppal window(platform, dialogs, std::move(pendingStore), Tppal::ShownAtOnce{});
     QObject::connect(&window, &Tppal::firstFrameDrawn, &app, [&storeGate, &app] {
         storeGate.open();
         // The themed icon's lookup waits its turn behind the window's input.
         QTimer::singleShot(0, &app, &kelvora::ui::installWindowIcon);
     });
     // The store's failures come once its opening has ended, in their boxes, and end the program.
-    window.show();
     return app.exec();
 }

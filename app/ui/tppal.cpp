@@ -10,6 +10,7 @@
 #include "reader/reader_config.h"
 #include "reading/reading.h"
 #include "ui/accessible_roles.h"
+#include "ui/application_setup.h"
 #include "ui/drawn_buttons.h"
 #include "ui/first_frame_icon.h"
 #include "ui/page_style.h"
@@ -74,8 +75,27 @@ Tppal::Tppal(Platform& platform, UserDialogs& dialogs, QWidget* parent)
 
 Tppal::Tppal(Platform& platform, UserDialogs& dialogs, RunCore::PendingStore pendingStore,
              QWidget* parent)
+    : Tppal(platform, dialogs, std::move(pendingStore), parent, false)
+{
+}
+
+Tppal::Tppal(Platform& platform, UserDialogs& dialogs, RunCore::PendingStore pendingStore,
+             ShownAtOnce)
+    : Tppal(platform, dialogs, std::move(pendingStore), nullptr, true)
+{
+}
+
+Tppal::Tppal(Platform& platform, UserDialogs& dialogs, RunCore::PendingStore pendingStore,
+             QWidget* parent, bool shownAtOnce)
     : QMainWindow(parent), platform_(platform), dialogs_(dialogs)
 {
+    setUpWindow();
+    if (shownAtOnce) {
+        // The desktop gets the window, named and placed, while its contents are made: they
+        // are all in place before the event loop draws the first frame.
+        show();
+        ui::sendToDisplay();
+    }
     buildFrame();
     core_ = std::make_unique<RunCore>(platform_, dialogs_, *this);
     core_->setPendingStore(std::move(pendingStore));
@@ -100,11 +120,18 @@ Tppal::Tppal(Platform& platform, UserDialogs& dialogs, RunCore::PendingStore pen
     core_->debug.onClear = [this] { tab_debug->clear(); };
     maj_ = std::make_unique<UpdateService>(*core_, *this);
     FormCreate();
+    if (shownAtOnce) {
+        // Made after the window was shown, the tool bar, the pages and the status bar are shown
+        // and placed here, rather than by the event loop after the first frame.
+        for (QWidget* part : {menuWidget(), centralWidget(), static_cast<QWidget*>(statusBar())})
+            part->show();
+        focusOnPage(tab_master->currentWidget());
+    }
 }
 
 Tppal::~Tppal() = default;
 
-void Tppal::buildFrame()
+void Tppal::setUpWindow()
 {
     setObjectName(QStringLiteral("ppal"));
     setWindowTitle(QStringLiteral("Kelvora (Édition PS)"));
@@ -118,7 +145,15 @@ void Tppal::buildFrame()
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     setAutoFillBackground(true);
+    setFixedSize(617, 478);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(617 / 2, 478 / 2));
+    }
+}
 
+void Tppal::buildFrame()
+{
     kelvora::ui::installAccessibleRoles();
 
     // A plain row of flat buttons rather than a QToolBar: handlers hide and show the buttons
@@ -205,12 +240,6 @@ void Tppal::buildFrame()
     StatusPanel->setFixedWidth(200);
     StatusBar1->addWidget(StatusPanel);
     setStatusBar(StatusBar1);
-
-    setFixedSize(617, 478);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - QPoint(617 / 2, 478 / 2));
-    }
 }
 
 void Tppal::ensurePage(QWidget* page)
@@ -380,7 +409,9 @@ void Tppal::lbl_link2Click()
 void Tppal::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    focusOnPage(tab_master->currentWidget());
+    // Shown before its pages are made, the window sets the focus once they are.
+    if (tab_master != nullptr)
+        focusOnPage(tab_master->currentWidget());
 }
 
 void Tppal::focusOnPage(QWidget* shown)

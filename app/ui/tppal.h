@@ -46,6 +46,12 @@ public:
     Tppal(kelvora::Platform& platform, kelvora::UserDialogs& dialogs,
           kelvora::RunCore::PendingStore pendingStore,
           QWidget* parent = nullptr);
+    // The program's window: shown on the desktop before its contents are made, which are all
+    // in place before the first frame is drawn.
+    struct ShownAtOnce {
+    };
+    Tppal(kelvora::Platform& platform, kelvora::UserDialogs& dialogs,
+          kelvora::RunCore::PendingStore pendingStore, ShownAtOnce);
     ~Tppal() override;
 
     kelvora::RunCore& core() { return *core_; }
@@ -136,6 +142,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Tppal(kelvora::Platform& platform, kelvora::UserDialogs& dialogs,
+          kelvora::RunCore::PendingStore pendingStore, QWidget* parent, bool shownAtOnce);
+    // Title, flags, font, colours, size and place: what the desktop is given at the show.
+    void setUpWindow();
     void buildFrame();
     void buildHomePage();
     void buildProgressPage();

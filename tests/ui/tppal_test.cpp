@@ -185,6 +185,38 @@ TEST_F(Startup, InitialStateOfTheWindow)
     EXPECT_EQ(window->tab_carte->pin_cps->echoMode(), QLineEdit::Password);
 }
 
+// The program's window is on the desktop before its contents are made. By the end of its
+// construction, before the event loop could draw anything, it is the window made first and
+// shown after: every widget in the same place and state, the focus in the PIN field.
+TEST_F(Startup, TheWindowShownFirstEndsAsTheOneShownAfterItsContents)
+{
+    createStore("20240315");
+    Tppal shownFirst(platform, platform, {}, Tppal::ShownAtOnce{});
+    EXPECT_TRUE(shownFirst.isVisible());
+    Tppal shownAfter(platform, platform);
+    shownAfter.show();
+
+    const auto state = [](Tppal& window) {
+        QStringList lines;
+        for (QWidget* w : window.findChildren<QWidget*>()) {
+            const QRect place(w->mapTo(&window, QPoint(0, 0)), w->size());
+            lines << QStringLiteral("%1 %2 %3 %4,%5 %6x%7")
+                         .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
+                         .arg(w->isVisible())
+                         .arg(place.x())
+                         .arg(place.y())
+                         .arg(place.width())
+                         .arg(place.height());
+        }
+        const QWidget* focus = window.focusWidget();
+        lines << QStringLiteral("focus %1").arg(focus ? focus->objectName() : QString());
+        return lines;
+    };
+    const QStringList first = state(shownFirst);
+    EXPECT_EQ(first, state(shownAfter));
+    EXPECT_TRUE(first.contains(QStringLiteral("focus pin_cps"))) << first.join('\n').toStdString();
+}
+
 TEST_F(Startup, LibraryVersionInStatusBarAndAbout)
 {
     createStore("20240315");
