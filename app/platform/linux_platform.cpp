@@ -122,9 +122,22 @@ QString LinuxPlatform::fileVersion(const QString& path)
     if (!info.exists())
         return {};
     const QString real = QFileInfo(info.canonicalFilePath()).fileName();
-    static const QRegularExpression versioned(QStringLiteral("\\.so\\.(\\d+(?:\\.\\d+)*)$"));
-    const QRegularExpressionMatch m = versioned.match(real);
-    return m.hasMatch() ? m.captured(1) : QString();
+    // Numbers joined by dots after the last ".so.", read by hand: compiling a regular
+    // expression would cost the first frame more than the whole look-up.
+    const qsizetype at = real.lastIndexOf(QLatin1String(".so."));
+    if (at < 0)
+        return {};
+    const QStringView version = QStringView(real).sliced(at + 4);
+    bool afterDot = true;
+    for (const QChar c : version) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            afterDot = false;
+        else if (c == QLatin1Char('.') && !afterDot)
+            afterDot = true;
+        else
+            return {};
+    }
+    return afterDot ? QString() : version.toString();
 }
 
 bool LinuxPlatform::acquireSingleInstance(const QString& name)

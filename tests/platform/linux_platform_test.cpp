@@ -40,14 +40,17 @@ TEST(LinuxPlatform, LibraryVersionComesFromTheRealFileName)
     ASSERT_TRUE(QFile::link(real, dir.filePath(QStringLiteral("libapi_lec.so.5"))));
     ASSERT_TRUE(QFile::link(QStringLiteral("libapi_lec.so.5"),
                             dir.filePath(QStringLiteral("libapi_lec.so"))));
-    QFile plain(dir.filePath(QStringLiteral("libautre.so")));
-    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
-    plain.close();
+    // A plain name, and versions that are not numbers joined by dots.
+    for (const char* name : {"libautre.so", "libpoint.so.5.", "libdouble.so.5..1", "libmot.so.5a"}) {
+        QFile plain(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    }
 
     kelvora::LinuxPlatform platform;
     EXPECT_EQ(platform.fileVersion(dir.filePath(QStringLiteral("libapi_lec.so"))),
               QStringLiteral("5.20.1.0"));
-    EXPECT_EQ(platform.fileVersion(dir.filePath(QStringLiteral("libautre.so"))), QString());
+    for (const char* name : {"libautre.so", "libpoint.so.5.", "libdouble.so.5..1", "libmot.so.5a"})
+        EXPECT_EQ(platform.fileVersion(dir.filePath(QString::fromLatin1(name))), QString()) << name;
     EXPECT_EQ(platform.fileVersion(dir.filePath(QStringLiteral("absent.so"))), QString());
 }
 
