@@ -36,6 +36,11 @@ struct BoxCase {
     QMessageBox::Icon shown;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DesktopBox : public ::testing::TestWithParam<BoxCase>
 {
 protected:
