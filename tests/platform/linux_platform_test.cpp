@@ -41,7 +41,8 @@ TEST(LinuxPlatform, LibraryVersionComesFromTheRealFileName)
     ASSERT_TRUE(QFile::link(QStringLiteral("libapi_lec.so.5"),
                             dir.filePath(QStringLiteral("libapi_lec.so"))));
     // A plain name, and versions that are not numbers joined by dots.
-    for (const char* name : {"libautre.so", "libpoint.so.5.", "libdouble.so.5..1", "libmot.so.5a"}) {
+    for (const char* name :
+         {"libautre.so", "libpoint.so.5.", "libdouble.so.5..1", "libmot.so.5a"}) {
         QFile plain(dir.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     }

@@ -32,7 +32,8 @@ TEST(ConsoleDialogs, EventsPassOnRequestAndTheQuitWaitsForTheLoop)
     bool sequenceEnded = false;
     QTimer::singleShot(0, &app, [&] {
         bool delivered = false;
-        QMetaObject::invokeMethod(&app, [&] { delivered = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &app, [&] { delivered = true; }, Qt::QueuedConnection);
         dialogs.requestQuit();
         dialogs.processEvents();
         deliveredMidway = delivered;

@@ -70,12 +70,11 @@ TEST_P(DesktopBox, ShowsTheTextAsWrittenUnderItsIcon)
     EXPECT_EQ(icon, GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Icons, DesktopBox,
-                         ::testing::Values(BoxCase{"Error", MessageIcon::Error,
-                                                   QMessageBox::Critical},
-                                           BoxCase{"Information", MessageIcon::Information,
-                                                   QMessageBox::Information}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Icons, DesktopBox,
+    ::testing::Values(BoxCase{"Error", MessageIcon::Error, QMessageBox::Critical},
+                      BoxCase{"Information", MessageIcon::Information, QMessageBox::Information}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class DesktopSave : public ::testing::Test
 {
@@ -118,8 +117,9 @@ TEST_F(DesktopSave, CancelledGivesNoPath)
     answerNext<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     DesktopDialogs dialogs;
     EXPECT_TRUE(dialogs
-                    .saveFileName(QStringLiteral("Sauvegarde"), QStringLiteral("Fichier RTF (*.rtf)"),
-                                  QStringLiteral("rtf"), QStringLiteral("diagnostic.rtf"))
+                    .saveFileName(QStringLiteral("Sauvegarde"),
+                                  QStringLiteral("Fichier RTF (*.rtf)"), QStringLiteral("rtf"),
+                                  QStringLiteral("diagnostic.rtf"))
                     .isEmpty());
 }
 

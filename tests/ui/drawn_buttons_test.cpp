@@ -15,12 +15,12 @@ const QRgb kFocusBlue = qRgb(0x1f, 0x6f, 0xd1);
 
 struct ButtonCase {
     const char* name;
-    bool card;    // the card button, else a tool bar button
+    bool card; // the card button, else a tool bar button
     bool focus;
     bool hover;
     bool enabled;
-    bool blueEdge;         // the focus frame on the left edge
-    QRgb band;             // just inside the top edge, away from the icon
+    bool blueEdge; // the focus frame on the left edge
+    QRgb band;     // just inside the top edge, away from the icon
 };
 
 void PrintTo(const ButtonCase& c, std::ostream* os)
@@ -63,8 +63,7 @@ TEST_P(DrawnButtons, PaintTheirStateInPixels)
     const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QPoint edge(10, 10 + 20);
     const QPoint band(10 + 40, 10 + 2);
-    EXPECT_EQ(image.pixel(edge) == kFocusBlue, c.blueEdge)
-        << std::hex << image.pixel(edge);
+    EXPECT_EQ(image.pixel(edge) == kFocusBlue, c.blueEdge) << std::hex << image.pixel(edge);
     EXPECT_EQ(image.pixel(band) & 0xffffff, c.band & 0xffffff) << std::hex << image.pixel(band);
 }
 
