@@ -1,14 +1,12 @@
 #include "ui/application_setup.h"
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTranslator>
-#include <xcb/xcb.h>
 
 namespace kelvora::ui
 {
@@ -46,14 +44,6 @@ void applyLook()
         light.setColor(QPalette::Disabled, role, QColor(0x59, 0x59, 0x59));
     light.setColor(QPalette::PlaceholderText, QColor(0x59, 0x59, 0x59));
     QApplication::setPalette(light);
-}
-
-void sendToDisplay()
-{
-    // The offscreen platform answers as X11 without a connection.
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-        if (xcb_connection_t* connection = x11->connection())
-            xcb_flush(connection);
 }
 
 } // namespace kelvora::ui

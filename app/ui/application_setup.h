@@ -19,8 +19,4 @@ void installWindowIcon();
 // A light, flat look close to the Windows one the users know; nothing changes without it.
 void applyLook();
 
-// Sends the requests waiting for the display (a window's showing) now rather than when the
-// event loop next waits. Only X11 holds them back.
-void sendToDisplay();
-
 } // namespace kelvora::ui

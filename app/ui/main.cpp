@@ -6,9 +6,10 @@
 #include "ui/tppal.h"
 
 #include <QApplication>
-#include <fontconfig/fontconfig.h>
 #include <QTimer>
+
 #include <cstdio>
+#include <fontconfig/fontconfig.h>
 #include <future>
 #include <sys/stat.h>
 #include <thread>
@@ -122,7 +123,7 @@ int main(int argc, char* argv[])
 
     kelvora::ui::applyLook();
 
-    Tppal window(platform, dialogs, std::move(pendingStore), Tppal::ShownAtOnce{});
+    Tppal window(platform, dialogs, std::move(pendingStore), Tppal::Showing::AtOnce);
     QObject::connect(&window, &Tppal::firstFrameDrawn, &app, [&storeGate, &app] {
         storeGate.open();
         // The themed icon's lookup waits its turn behind the window's input.

@@ -10,7 +10,6 @@
 #include "reader/reader_config.h"
 #include "reading/reading.h"
 #include "ui/accessible_roles.h"
-#include "ui/application_setup.h"
 #include "ui/drawn_buttons.h"
 #include "ui/first_frame_icon.h"
 #include "ui/page_style.h"
@@ -31,6 +30,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <xcb/xcb.h>
 
 using namespace kelvora;
 
@@ -59,6 +59,16 @@ QToolButton* toolButton(QWidget* bar, const char* name, const QString& text, con
     return b;
 }
 
+// Sends the requests waiting for the display (the window's showing) now rather than when the
+// event loop next waits; only X11 holds them back. The offscreen platform answers as X11
+// without a connection.
+void sendToDisplay()
+{
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        if (xcb_connection_t* connection = x11->connection())
+            xcb_flush(connection);
+}
+
 // The field's reader name as written, without what came with a paste; the field shows it so.
 QString trimmedField(QLineEdit* field)
 {
@@ -69,32 +79,21 @@ QString trimmedField(QLineEdit* field)
 } // namespace
 
 Tppal::Tppal(Platform& platform, UserDialogs& dialogs, QWidget* parent)
-    : Tppal(platform, dialogs, {}, parent)
+    : Tppal(platform, dialogs, {}, Showing::ByCaller, parent)
 {
 }
 
 Tppal::Tppal(Platform& platform, UserDialogs& dialogs, RunCore::PendingStore pendingStore,
-             QWidget* parent)
-    : Tppal(platform, dialogs, std::move(pendingStore), parent, false)
-{
-}
-
-Tppal::Tppal(Platform& platform, UserDialogs& dialogs, RunCore::PendingStore pendingStore,
-             ShownAtOnce)
-    : Tppal(platform, dialogs, std::move(pendingStore), nullptr, true)
-{
-}
-
-Tppal::Tppal(Platform& platform, UserDialogs& dialogs, RunCore::PendingStore pendingStore,
-             QWidget* parent, bool shownAtOnce)
+             Showing showing, QWidget* parent)
     : QMainWindow(parent), platform_(platform), dialogs_(dialogs)
 {
     setUpWindow();
+    const bool shownAtOnce = showing == Showing::AtOnce;
     if (shownAtOnce) {
         // The desktop gets the window, named and placed, while its contents are made: they
         // are all in place before the event loop draws the first frame.
         show();
-        ui::sendToDisplay();
+        sendToDisplay();
     }
     buildFrame();
     core_ = std::make_unique<RunCore>(platform_, dialogs_, *this);

@@ -41,17 +41,16 @@ class Tppal : public QMainWindow, public kelvora::RunView, public kelvora::Updat
     Q_OBJECT
 
 public:
+    // Who shows the window: its maker once it is built, or the window itself, on the desktop
+    // before its contents are made, which are all in place before the first frame is drawn
+    // (the program's window).
+    enum class Showing { ByCaller, AtOnce };
+
     Tppal(kelvora::Platform& platform, kelvora::UserDialogs& dialogs, QWidget* parent = nullptr);
     // Takes the store whose opening was started before the window (see RunCore).
     Tppal(kelvora::Platform& platform, kelvora::UserDialogs& dialogs,
-          kelvora::RunCore::PendingStore pendingStore,
+          kelvora::RunCore::PendingStore pendingStore, Showing showing = Showing::ByCaller,
           QWidget* parent = nullptr);
-    // The program's window: shown on the desktop before its contents are made, which are all
-    // in place before the first frame is drawn.
-    struct ShownAtOnce {
-    };
-    Tppal(kelvora::Platform& platform, kelvora::UserDialogs& dialogs,
-          kelvora::RunCore::PendingStore pendingStore, ShownAtOnce);
     ~Tppal() override;
 
     kelvora::RunCore& core() { return *core_; }
@@ -142,8 +141,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Tppal(kelvora::Platform& platform, kelvora::UserDialogs& dialogs,
-          kelvora::RunCore::PendingStore pendingStore, QWidget* parent, bool shownAtOnce);
     // Title, flags, font, colours, size and place: what the desktop is given at the show.
     void setUpWindow();
     void buildFrame();

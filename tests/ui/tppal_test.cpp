@@ -191,7 +191,7 @@ TEST_F(Startup, InitialStateOfTheWindow)
 TEST_F(Startup, TheWindowShownFirstEndsAsTheOneShownAfterItsContents)
 {
     createStore("20240315");
-    Tppal shownFirst(platform, platform, {}, Tppal::ShownAtOnce{});
+    Tppal shownFirst(platform, platform, {}, Tppal::Showing::AtOnce);
     EXPECT_TRUE(shownFirst.isVisible());
     Tppal shownAfter(platform, platform);
     shownAfter.show();
