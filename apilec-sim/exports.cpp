@@ -8,7 +8,11 @@
 using namespace kelvora::reader;
 using apilec_sim::Simulator;
 
+#ifdef _WIN32
+#define APILEC_EXPORT extern "C" __declspec(dllexport)
+#else
 #define APILEC_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 APILEC_EXPORT std::uint16_t Lec_ListeLecteurs(const char* folder, PinfosLecteur list,
                                               std::int32_t* count, std::uint16_t* error)

@@ -4,9 +4,46 @@
 
 #include <cstdio>
 #include <system_error>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#endif
 
 namespace kelvora::store
 {
+
+namespace
+{
+
+// SQLite takes file names in UTF-8 on every system.
+std::string utf8Name(const std::filesystem::path& file)
+{
+    const std::u8string text = file.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// Creates the file only when nothing has that name; false when it cannot.
+bool createExclusively(const std::filesystem::path& file)
+{
+#ifdef _WIN32
+    // The C library Windows programs share knows no "x" mode.
+    const int fd =
+        ::_wopen(file.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (fd < 0)
+        return false;
+    ::_close(fd);
+    return true;
+#else
+    std::FILE* reserved = std::fopen(file.c_str(), "wx");
+    if (reserved == nullptr)
+        return false;
+    std::fclose(reserved);
+    return true;
+#endif
+}
+
+} // namespace
 
 namespace
 {
@@ -118,7 +155,7 @@ Connection::Handle openFile(const std::string& name)
 Connection Connection::keyed(const std::filesystem::path& file, std::string_view password,
                              bool version3Format)
 {
-    const std::string name = file.string();
+    const std::string name = utf8Name(file);
     Connection connection{openFile(name)};
     try {
         connection.query("PRAGMA key = " + sqlLiteral(password));
@@ -154,15 +191,13 @@ Connection Connection::open(const std::filesystem::path& file, std::string_view 
 
 Connection Connection::create(const std::filesystem::path& file, std::string_view password)
 {
-    const std::string name = file.string();
+    const std::string name = utf8Name(file);
     std::error_code ec;
     if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found)
         throw OpenError(name + " existe déjà");
     // Exclusive creation reserves the name, so two installers cannot share one file.
-    std::FILE* reserved = std::fopen(name.c_str(), "wx");
-    if (reserved == nullptr)
+    if (!createExclusively(file))
         throw OpenError("Impossible de créer " + name);
-    std::fclose(reserved);
 
     try {
         Connection connection{openFile(name)};

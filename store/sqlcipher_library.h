@@ -13,9 +13,14 @@
 namespace kelvora::store
 {
 
+#ifdef _WIN32
+// The Windows build ships its own SQLCipher 3, beside the program.
+inline const std::vector<std::string> kSqlCipherFiles = {"sqlcipher.dll"};
+#else
 // Debian 13 ships SQLCipher 4 as .so.1, Debian 12 SQLCipher 3 as .so.0; one package serves both,
 // so the program opens whichever is there, the newer first.
 inline const std::vector<std::string> kSqlCipherFiles = {"libsqlcipher.so.1", "libsqlcipher.so.0"};
+#endif
 
 // The file name SQLCipher 4 is known by: its stores need to be told to use SQLCipher 3's format.
 inline constexpr std::string_view kSqlCipher4File = "libsqlcipher.so.1";

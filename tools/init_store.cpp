@@ -22,9 +22,15 @@ struct FichierRow {
 // The files of this installation, in the order of the check: what sits beside the executable,
 // then the card-reader configuration in its data folder. Sizes are not checked ("0").
 constexpr FichierRow kFichiers[] = {
+#ifdef _WIN32
+    {"kelvora.exe", "N/A", "0"},
+    {"attest.vqi", "N/A", "0"},
+    {"api_lec.dll", "N/A", "0"},
+#else
     {"kelvora", "N/A", "0"},
     {"attest.vqi", "N/A", "0"},
     {"libapi_lec.so", "N/A", "0"},
+#endif
     {"api_lec.ini", "apilec", "0"},
 };
 

@@ -3,7 +3,7 @@
 #include "attestation/card_export.h"
 #include "attestation/certificate_copy.h"
 #include "diagnostics/log_save.h"
-#include "platform/linux_platform.h"
+#include "platform/system_platform.h"
 #include "reading/reading.h"
 #include "run/stage_names.h"
 #include "update/update_service.h"
@@ -12,8 +12,12 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 namespace kelvora::admin
 {
@@ -22,7 +26,7 @@ namespace
 {
 
 // The installation in a given folder, whatever KELVORA_PROGRAMDATA says.
-class InstallationPlatform : public LinuxPlatform
+class InstallationPlatform : public SystemPlatform
 {
 public:
     explicit InstallationPlatform(QString folder) : folder_(std::move(folder)) {}
@@ -57,6 +61,32 @@ public:
     void setBarreTelechargement(bool) override {}
 };
 
+#ifdef _WIN32
+// No echo while the PIN is typed at a console; the console is restored however we leave.
+class HiddenInput
+{
+public:
+    HiddenInput()
+    {
+        input_ = ::GetStdHandle(STD_INPUT_HANDLE);
+        if (::GetConsoleMode(input_, &saved_))
+            active_ = ::SetConsoleMode(input_, saved_ & ~DWORD(ENABLE_ECHO_INPUT)) != 0;
+    }
+    ~HiddenInput()
+    {
+        if (active_)
+            ::SetConsoleMode(input_, saved_);
+    }
+    HiddenInput(const HiddenInput&) = delete;
+    HiddenInput& operator=(const HiddenInput&) = delete;
+    bool active() const { return active_; }
+
+private:
+    HANDLE input_ = nullptr;
+    DWORD saved_ = 0;
+    bool active_ = false;
+};
+#else
 // No echo while the PIN is typed at a terminal; the terminal is restored however we leave.
 class HiddenInput
 {
@@ -82,6 +112,7 @@ private:
     termios saved_{};
     bool active_ = false;
 };
+#endif
 
 QString readPin(std::istream& in, std::ostream& err)
 {

@@ -5,7 +5,9 @@
 #include "tools/sql_command.h"
 
 #include <QCoreApplication>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -69,7 +71,9 @@ int run(int argc, char** argv)
     if (options) {
         // What the reading writes in the shared folders is for the group kelvora only, as
         // with the program.
+#ifndef _WIN32
         ::umask(007);
+#endif
         // The reading's network and card calls need Qt's event loop, and only this command.
         QCoreApplication app(argc, argv);
         return kelvora::admin::runLecture(QString::fromLocal8Bit(argv[2]), std::cin, std::cout,

@@ -34,7 +34,11 @@ inline constexpr std::size_t kLecFunctionCount = 13;
 // The exported name, e.g. "Lec_ControleCPS".
 const char* lecFunctionName(LecFunction function);
 
+#ifdef _WIN32
+inline constexpr char kApiLecFileName[] = "api_lec.dll";
+#else
 inline constexpr char kApiLecFileName[] = "libapi_lec.so";
+#endif
 
 class ApiLecLibrary
 {

@@ -109,8 +109,13 @@ private:
 
 } // namespace kelvora::net
 
-extern "C" __attribute__((visibility("default"))) kelvora::net::HttpTransport*
-kelvora_network_create_transport(int version)
+#ifdef _WIN32
+#define KELVORA_MODULE_EXPORT extern "C" __declspec(dllexport)
+#else
+#define KELVORA_MODULE_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+KELVORA_MODULE_EXPORT kelvora::net::HttpTransport* kelvora_network_create_transport(int version)
 {
     if (version != kelvora::net::kHttpTransportVersion)
         return nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <future>
 #include <map>
 #include <mutex>
@@ -19,11 +20,33 @@ namespace kelvora
 namespace
 {
 
+#ifdef _WIN32
+// WinSCard's C interface: LONG and DWORD are 32 bits, a context is pointer-sized, the names
+// are the ANSI functions' and an ATR holds up to 36 bytes.
+using PcscLong = std::int32_t;
+using PcscDword = std::uint32_t;
+using PcscContext = std::uintptr_t;
+constexpr std::size_t kAtrSize = 36;
+constexpr const char* kListReaders = "SCardListReadersA";
+constexpr const char* kGetStatusChange = "SCardGetStatusChangeA";
+QString readerName(const char* name)
+{
+    return QString::fromLocal8Bit(name);
+}
+#else
 // pcsc-lite's public C interface as its documentation gives it (winscard.h, pcsclite.h): on
 // Linux LONG and DWORD are long and unsigned long, and a context is a LONG.
 using PcscLong = long;
 using PcscDword = unsigned long;
 using PcscContext = long;
+constexpr std::size_t kAtrSize = 33;
+constexpr const char* kListReaders = "SCardListReaders";
+constexpr const char* kGetStatusChange = "SCardGetStatusChange";
+QString readerName(const char* name)
+{
+    return QString::fromUtf8(name);
+}
+#endif
 
 constexpr PcscDword kScopeSystem = 0x0002;
 constexpr PcscDword kStateUnaware = 0x0000;
@@ -42,7 +65,7 @@ struct ReaderState {
     PcscDword currentState;
     PcscDword eventState;
     PcscDword atrLength;
-    unsigned char atr[33];
+    unsigned char atr[kAtrSize];
 };
 
 struct Pcsc {
@@ -148,7 +171,7 @@ SmartCardLook look(const Pcsc& f)
         return failedLook(code);
     for (const ReaderState& state : states)
         found.readers.push_back(
-            {QString::fromUtf8(state.reader), (state.eventState & kStatePresent) != 0});
+            {readerName(state.reader), (state.eventState & kStatePresent) != 0});
     return found;
 }
 
@@ -158,8 +181,8 @@ LoadedFunctions<Pcsc> loadPcsc(const std::string& file)
         file, "Bibliothèque PC/SC", [](const auto& bind, Pcsc& f) {
             bind("SCardEstablishContext", f.establishContext);
             bind("SCardReleaseContext", f.releaseContext);
-            bind("SCardListReaders", f.listReaders);
-            bind("SCardGetStatusChange", f.getStatusChange);
+            bind(kListReaders, f.listReaders);
+            bind(kGetStatusChange, f.getStatusChange);
         });
 }
 

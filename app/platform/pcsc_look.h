@@ -10,7 +10,11 @@
 namespace kelvora
 {
 
+#ifdef _WIN32
+inline constexpr const char* kPcscLibrary = "winscard.dll";
+#else
 inline constexpr const char* kPcscLibrary = "libpcsclite.so.1";
+#endif
 
 // Context, reader list and each reader's state (without waiting for a change), on a thread of
 // its own: the client library waits without end for a service that took the connection and

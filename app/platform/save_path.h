@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
+#endif
 
 namespace kelvora
 {
@@ -23,8 +25,10 @@ inline QString proposedSavePath(const QString& fileName, const QString& document
     if (QFileInfo(fileName).isAbsolute())
         return fileName;
     QStringList folders{documents, home};
+#ifndef _WIN32
     if (const passwd* account = ::getpwuid(::getuid()); account != nullptr && account->pw_dir)
         folders.append(QFile::decodeName(account->pw_dir));
+#endif
     for (const QString& folder : folders) {
         // A relative folder would be taken from wherever the program was started.
         if (!folder.isEmpty() && QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir())
@@ -36,7 +40,12 @@ inline QString proposedSavePath(const QString& fileName, const QString& document
 // The same for this session: the platform's documents folder, then $HOME.
 inline QString proposedSavePath(Platform& platform, const QString& fileName)
 {
+#ifdef _WIN32
+    return proposedSavePath(fileName, platform.documentsFolder(),
+                            QDir::fromNativeSeparators(qEnvironmentVariable("USERPROFILE")));
+#else
     return proposedSavePath(fileName, platform.documentsFolder(), qEnvironmentVariable("HOME"));
+#endif
 }
 
 } // namespace kelvora

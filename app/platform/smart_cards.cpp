@@ -16,10 +16,23 @@ QStringList readerNames(const SmartCardLook& look)
     return names;
 }
 
-// The service's own causes, each with what an administrator types.
+// The service's own causes, each with what an administrator does about it.
 std::optional<QString> serviceCause(const SmartCardLook& look)
 {
     switch (look.service) {
+#ifdef _WIN32
+    case SmartCardLook::Service::NoLibrary:
+        return QStringLiteral("La bibliothèque des cartes à puce de Windows (winscard.dll) est "
+                              "introuvable sur ce poste");
+    case SmartCardLook::Service::NotRunning:
+        return QStringLiteral("Le service « Carte à puce » (SCardSvr) n'est pas démarré sur ce "
+                              "poste : un administrateur le démarre dans « Services »");
+    case SmartCardLook::Service::NotAnswering:
+        return QStringLiteral("Le service « Carte à puce » (SCardSvr) ne répond pas sur ce "
+                              "poste : un administrateur le redémarre dans « Services »");
+    case SmartCardLook::Service::AccessDenied:
+        return QStringLiteral("L'accès aux lecteurs est refusé pour cette session");
+#else
     case SmartCardLook::Service::NoLibrary:
         return QStringLiteral("Le service de cartes à puce (pcscd) n'est pas installé sur ce "
                               "poste : un administrateur l'installe avec "
@@ -34,6 +47,7 @@ std::optional<QString> serviceCause(const SmartCardLook& look)
                               "« systemctl restart pcscd.service »");
     case SmartCardLook::Service::AccessDenied:
         return QStringLiteral("L'accès aux lecteurs est refusé pour cette session (polkit)");
+#endif
     case SmartCardLook::Service::Running:
     case SmartCardLook::Service::Failed:
         break;

@@ -1,5 +1,6 @@
 #include "run/run_core.h"
 
+#include "binding/apilec_library.h"
 #include "store/connection.h"
 #include "store/file_check.h"
 #include "store/statements.h"
@@ -79,8 +80,8 @@ void RunCore::FormCreate()
                                {QStringLiteral("attestation.pdf"), QStringLiteral("attest.vqs")});
     io::removeStrayTemporaries(install.appli_dossier_apilec, {QStringLiteral("api_lec.ini")});
 
-    install.appli_apilec_version =
-        platform_.fileVersion(platform_.executableFolder() + QStringLiteral("libapi_lec.so"));
+    install.appli_apilec_version = platform_.fileVersion(platform_.executableFolder() +
+                                                         QLatin1String(reader::kApiLecFileName));
     chargement_apilec();
     if (!pendingStore_.valid())
         openConfigurationStore();

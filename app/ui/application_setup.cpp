@@ -14,8 +14,12 @@ namespace kelvora::ui
 bool installFrenchTranslations(QCoreApplication& app)
 {
     auto* translator = new QTranslator(&app);
+    // Qt's own French (its buttons and dialogs): Qt's folder, or the program's own on Windows,
+    // where Qt travels with the program.
     if (!translator->load(QStringLiteral("qtbase_fr"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        !translator->load(QStringLiteral("qtbase_fr"), QCoreApplication::applicationDirPath() +
+                                                           QStringLiteral("/translations"))) {
         delete translator;
         return false;
     }
@@ -30,7 +34,14 @@ void installWindowIcon()
 
 void applyLook()
 {
+#ifdef _WIN32
+    // Windows' own controls; the light palette below keeps the pages' colours.
+    QStyle* style = QStyleFactory::create(QStringLiteral("windowsvista"));
+    if (style == nullptr)
+        style = QStyleFactory::create(QStringLiteral("Fusion"));
+#else
     QStyle* style = QStyleFactory::create(QStringLiteral("Fusion"));
+#endif
     if (style == nullptr)
         return;
     QApplication::setStyle(style);

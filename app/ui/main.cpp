@@ -1,18 +1,19 @@
 // Program entry: one instance per machine, the application's look, then the main window.
-#include "platform/linux_platform.h"
 #include "platform/shared_folder.h"
+#include "platform/system_platform.h"
 #include "ui/application_setup.h"
 #include "ui/desktop_dialogs.h"
 #include "ui/tppal.h"
 
 #include <QApplication>
 #include <QTimer>
-
 #include <cstdio>
-#include <fontconfig/fontconfig.h>
 #include <future>
-#include <sys/stat.h>
 #include <thread>
+#ifndef _WIN32
+#include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#endif
 
 namespace
 {
@@ -48,6 +49,7 @@ private:
     bool settled_ = false;
 };
 
+#ifndef _WIN32
 // Fontconfig reads its configuration and its caches at the first use of a font: most of what the
 // window costs before its first frame beyond a bare window's. It is read here on another thread
 // while Qt connects to the display and the application is set up, and waited for before the
@@ -69,6 +71,12 @@ public:
 private:
     std::thread thread_;
 };
+#else
+// Windows' own font engine needs no warming up.
+struct FontconfigWarmUp {
+    void wait() {}
+};
+#endif
 
 } // namespace
 
@@ -77,14 +85,16 @@ int main(int argc, char* argv[])
     // The practice's accounts share the data folder through the group kelvora: whatever the
     // program writes there (store, certificate, update, the card library's log) is for the group
     // and for nobody else. Set before anything is written.
+#ifndef _WIN32
     ::umask(007);
+#endif
     FontconfigWarmUp fonts;
 
     // The store's key derivation is slow on purpose. It runs on another thread, started once the
     // window's first frame is on the screen: run alongside the start-up, it takes the processor
     // from it on a busy machine. A reading that comes first waits for it; its failures are told
     // where they always were, after the single instance and the shared folder.
-    kelvora::LinuxPlatform platform;
+    kelvora::SystemPlatform platform;
     StoreGate storeGate;
     kelvora::RunCore::PendingStore pendingStore =
         kelvora::RunCore::openStoreInBackground(platform, storeGate.opened());

@@ -30,7 +30,9 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#ifndef _WIN32
 #include <xcb/xcb.h>
+#endif
 
 using namespace kelvora;
 
@@ -64,9 +66,11 @@ QToolButton* toolButton(QWidget* bar, const char* name, const QString& text, con
 // without a connection.
 void sendToDisplay()
 {
+#ifndef _WIN32
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
         if (xcb_connection_t* connection = x11->connection())
             xcb_flush(connection);
+#endif
 }
 
 // The field's reader name as written, without what came with a paste; the field shows it so.

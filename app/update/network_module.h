@@ -13,7 +13,11 @@ namespace kelvora
 
 class SharedObject;
 
+#ifdef _WIN32
+inline constexpr char kNetworkModuleFileName[] = "kelvora_network.dll";
+#else
 inline constexpr char kNetworkModuleFileName[] = "libkelvora_network.so";
+#endif
 
 class NetworkModule
 {

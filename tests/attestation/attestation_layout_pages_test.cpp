@@ -90,7 +90,7 @@ Drawn drawnOn(const QByteArray& stream)
 
 QString run(const std::string& command)
 {
-    return QString::fromStdString(runCommand(command).output);
+    return QString::fromStdString(runHostCommand(command).output);
 }
 
 struct PagesCase {

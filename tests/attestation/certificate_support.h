@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/cp1252.h"
+#include "support/host_command.h"
 #include "support/temp_folder.h"
 
 #include <QByteArray>
@@ -87,19 +88,21 @@ inline std::vector<PlacedText> placedTexts(const QByteArray& pdf)
     return out;
 }
 
+// A file's path for Debian's tools, quoted for their shell.
 inline std::string quoted(const QString& path)
 {
-    return shellQuote(path.toStdString());
+    return shellQuote(hostPath(path.toStdWString()));
 }
 
 inline CommandResult qpdfCheck(const QString& path)
 {
-    return runCommand("qpdf --check " + quoted(path));
+    return runHostCommand("qpdf --check " + quoted(path));
 }
 
 inline QString pdfText(const QString& path)
 {
-    return QString::fromStdString(runCommand("pdftotext -enc UTF-8 " + quoted(path) + " -").output);
+    return QString::fromStdString(
+        runHostCommand("pdftotext -enc UTF-8 " + quoted(path) + " -").output);
 }
 
 } // namespace kelvora::testing

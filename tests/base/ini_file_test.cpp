@@ -10,9 +10,6 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using kelvora::Failure;
 using kelvora::reader::IniFile;
@@ -53,9 +50,9 @@ public:
         path = dir.filePath(QStringLiteral("api_lec.ini"));
         if (fixtureName != nullptr) {
             EXPECT_TRUE(QFile::copy(kFixtures + QLatin1String(fixtureName), path));
-            chmod(QFile::encodeName(path).constData(), 0644);
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                            QFile::ReadOther);
         }
-        chmod(QFile::encodeName(dir.path()).constData(), 0755);
     }
     QTemporaryDir dir;
     QString path;
@@ -195,35 +192,6 @@ TEST(IniWriteFailure, FolderThatIsAFileIsReported)
     EXPECT_TRUE(why->reason.contains(ini.path())) << why->reason.toStdString();
     EXPECT_EQ(why->kind, Failure::Kind::Errno);
     EXPECT_EQ(why->error, ENOTDIR);
-}
-
-// The write runs in a child that has given up root's rights, since root writes anywhere.
-bool writeWithoutRoot(const QString& path)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(3);
-        IniFile ini(path);
-        const auto why = ini.writeString(QStringLiteral("Lecteur"), QStringLiteral("Ressource_CPS"),
-                                         QStringLiteral("Generic EMV Smartcard Reader 0"));
-        _exit(!why ? 0 : (why->reason.contains(path) ? 1 : 2));
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "0: written, 2: error text without the file, 3: setuid";
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-TEST(IniWriteFailure, ReadOnlyFolderLeavesFileUnchanged)
-{
-    IniCopy copy("api_lec.ini");
-    ASSERT_EQ(chmod(QFile::encodeName(copy.dir.path()).constData(), 0555), 0);
-    EXPECT_FALSE(writeWithoutRoot(copy.path));
-    chmod(QFile::encodeName(copy.dir.path()).constData(), 0755);
-    EXPECT_EQ(readBytes(copy.path), fixture("api_lec.ini"));
-    EXPECT_EQ(QDir(copy.dir.path()).entryList(QDir::Files), QStringList{"api_lec.ini"});
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "base/rtf_writer.h"
+#include "support/host_command.h"
 
 #include <QFile>
 #include <QProcess>
@@ -126,11 +127,11 @@ TEST(Rtf, UnrtfReadsStylesColoursAndAccents)
                         QStringLiteral("Tahoma"), 8));
     file.close();
 
-    QProcess unrtf;
-    unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), path});
-    ASSERT_TRUE(unrtf.waitForFinished(30000));
-    ASSERT_EQ(unrtf.exitCode(), 0) << unrtf.readAllStandardError().toStdString();
-    const QString html = QString::fromUtf8(unrtf.readAllStandardOutput());
+    using namespace kelvora::testing;
+    const CommandResult unrtf = runHostCommand(
+        "unrtf --html " + shellQuote(hostPath(path.toStdWString())) + " 2>/dev/null");
+    ASSERT_EQ(unrtf.exitCode, 0) << unrtf.output;
+    const QString html = QString::fromStdString(unrtf.output);
 
     // Each piece keeps its own format: the heading bold, underlined and blue, the label plain
     // black, the verdicts bold in red and green; accents and \uN come back as letters.

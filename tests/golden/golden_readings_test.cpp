@@ -6,7 +6,9 @@
 #include "support/export_checks.h"
 #include "support/fake_view.h"
 #include "support/loopback_server.h"
+#ifndef _WIN32
 #include "support/private_dev.h"
+#endif
 #include "reading/reading.h"
 
 #include <QJsonDocument>
@@ -71,6 +73,11 @@ QByteArray masked(QByteArray bytes)
     QString text = QString::fromLatin1(bytes);
     for (std::size_t i = 0; i < std::size(patterns); ++i)
         text.replace(patterns[i], QString::fromLatin1(masks[i]));
+#ifdef _WIN32
+    // The files check names each system's own files; the rest of the log is the same bytes.
+    text.replace(QStringLiteral("api_lec.dll (N/A)"), QStringLiteral("libapi_lec.so (N/A)"));
+    text.replace(QStringLiteral("kelvora.exe"), QStringLiteral("kelvora"));
+#endif
     return text.toLatin1();
 }
 
@@ -352,6 +359,7 @@ TEST_F(AdminReading, AnExportThatCannotBeWrittenFailsTheCommand)
     EXPECT_TRUE(both.err.contains(QStringLiteral("--fhir FICHIER")));
 }
 
+#ifndef _WIN32
 // Run by root, an export to /dev/null discards the data and leaves the device as it was (in a
 // private /dev of its own, never the machine's).
 TEST_F(AdminReading, AnExportToADeviceIsWrittenIntoAndTheDeviceStays)
@@ -377,6 +385,7 @@ TEST_F(AdminReading, AnExportToADeviceIsWrittenIntoAndTheDeviceStays)
     EXPECT_TRUE(output.contains(QStringLiteral("après : character special file 1,3")))
         << output.toStdString();
 }
+#endif
 
 TEST_F(AdminReading, ThePinIsNeverTakenFromTheArguments)
 {

@@ -2,6 +2,7 @@
 
 #include "pdf/canvas/pdf_canvas.h"
 #include "pdf/objects/pdf_stream.h"
+#include "support/host_command.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,9 +10,8 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <random>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace kelvora::pdf::test
 {
@@ -25,12 +25,12 @@ class TTempFile
 public:
     explicit TTempFile(const std::string& ABytes)
     {
-        char name[] = "/tmp/kelvora-pdf-XXXXXX";
-        int fd = mkstemp(name);
-        if (fd < 0)
-            throw std::runtime_error("mkstemp failed");
-        close(fd);
-        FPath = name;
+        // In /tmp, which is the same folder for Debian's tools and, under Wine, for the
+        // Windows build's tests (the current drive maps the Debian root).
+        std::random_device random;
+        do
+            FPath = "/tmp/kelvora-pdf-" + std::to_string(random()) + std::to_string(random());
+        while (std::ifstream(FPath).good());
         std::ofstream out(FPath, std::ios::binary);
         out.write(ABytes.data(), static_cast<std::streamsize>(ABytes.size()));
     }
@@ -43,22 +43,12 @@ private:
     std::string FPath;
 };
 
-struct TPipeCloser {
-    void operator()(FILE* f) const { pclose(f); }
-};
-
-// Runs a shell command; returns its exit code and what it printed.
+// Runs a shell command of the Debian machine; returns its exit code and what it printed.
 int Run(const std::string& ACommand, std::string& AOutput)
 {
-    FILE* raw = popen((ACommand + " 2>&1").c_str(), "r");
-    if (raw == nullptr)
-        return -1;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, raw)) > 0)
-        AOutput.append(buf, n);
-    int status = pclose(raw);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const kelvora::testing::CommandResult result = kelvora::testing::runHostCommand(ACommand);
+    AOutput += result.output;
+    return result.exitCode;
 }
 
 } // namespace

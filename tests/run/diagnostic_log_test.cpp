@@ -1,6 +1,7 @@
 // The diagnostic log: styled pieces of text, the system report, the RTF save.
-#include "support/app_fixture.h"
 #include "diagnostics/system_report.h"
+#include "support/app_fixture.h"
+#include "support/host_command.h"
 
 #include <QFile>
 #include <QProcess>
@@ -82,10 +83,10 @@ TEST_F(DebugLog, SavesAsRtfThatAWordProcessorReads)
     EXPECT_EQ(platform.messages[0].text, QStringLiteral("Diagnostic enregistré dans\r") + path);
     EXPECT_EQ(platform.messages[0].icon, kelvora::MessageIcon::Information);
 
-    QProcess unrtf;
-    unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), path});
-    ASSERT_TRUE(unrtf.waitForFinished(20000));
-    const QString html = QString::fromUtf8(unrtf.readAllStandardOutput());
+    using namespace kelvora::testing;
+    const QString html = QString::fromStdString(
+        runHostCommand("unrtf --html " + shellQuote(hostPath(path.toStdWString())) + " 2>/dev/null")
+            .output);
     EXPECT_TRUE(html.contains(QStringLiteral("<b>"))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("<u>"))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("#ff0000"), Qt::CaseInsensitive))

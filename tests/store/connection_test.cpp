@@ -1,5 +1,6 @@
 #include "store/connection.h"
 #include "store/sqlcipher_library.h"
+#include "support/host_command.h"
 #include "support/temp_folder.h"
 
 #include <fstream>
@@ -13,7 +14,8 @@ using kelvora::store::Connection;
 using kelvora::store::kStorePassword;
 using kelvora::store::OpenError;
 using kelvora::store::StatementError;
-using kelvora::testing::runCommand;
+using kelvora::testing::hostPath;
+using kelvora::testing::runHostCommand;
 using kelvora::testing::shellQuote;
 using kelvora::testing::TempFolder;
 
@@ -28,8 +30,8 @@ void makeKeyedStore(const std::filesystem::path& file)
 kelvora::testing::CommandResult keyedShell(const std::filesystem::path& file,
                                            const std::string& sql)
 {
-    return runCommand("sqlcipher " + shellQuote(file.string()) + " " +
-                      shellQuote("PRAGMA key = '" + std::string(kStorePassword) + "'; " + sql));
+    return runHostCommand("sqlcipher " + shellQuote(hostPath(file)) + " " +
+                          shellQuote("PRAGMA key = '" + std::string(kStorePassword) + "'; " + sql));
 }
 
 std::string contents(const std::filesystem::path& file)
@@ -81,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         OpenFailure{"PlainSqliteFile",
                     [](const auto& file) {
-                        ASSERT_EQ(runCommand("sqlcipher " + shellQuote(file.string()) +
-                                             " 'CREATE TABLE configuration(id, valeur)'")
+                        ASSERT_EQ(runHostCommand("sqlcipher " + shellQuote(hostPath(file)) +
+                                                 " 'CREATE TABLE configuration(id, valeur)'")
                                       .exitCode,
                                   0);
                     }},
@@ -152,9 +154,9 @@ TEST(Connection, FileIsUnreadableWithoutTheKeyInTheSqlcipherShell)
     TempFolder folder;
     const auto file = folder / "attest.vqs";
     makeKeyedStore(file);
-    const std::string shell = "sqlcipher " + shellQuote(file.string()) + " ";
+    const std::string shell = "sqlcipher " + shellQuote(hostPath(file)) + " ";
 
-    const auto withoutKey = runCommand(shell + shellQuote("SELECT valeur FROM configuration;"));
+    const auto withoutKey = runHostCommand(shell + shellQuote("SELECT valeur FROM configuration;"));
     EXPECT_NE(withoutKey.exitCode, 0);
     EXPECT_EQ(withoutKey.output.find("texte"), std::string::npos);
 
@@ -217,8 +219,12 @@ TEST(SqlCipherLibrary, FindsTheEngineByEitherReleasesName)
 {
     const auto& loaded = kelvora::store::loadedSqlCipher();
     EXPECT_NE(loaded.functions.open_v2, nullptr);
+#ifdef _WIN32
+    EXPECT_EQ(loaded.file, "sqlcipher.dll");
+#else
     EXPECT_TRUE(loaded.file == "libsqlcipher.so.1" || loaded.file == "libsqlcipher.so.0")
         << loaded.file;
+#endif
     for (const std::string& name : kelvora::store::kSqlCipherFiles) {
         std::string reason;
         if (!kelvora::SharedObject::open(name, reason))

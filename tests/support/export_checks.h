@@ -3,10 +3,11 @@
 // a whole table's files, so the validators load once.
 #pragma once
 
-#include <QProcess>
-#include <QStandardPaths>
+#include "support/host_command.h"
+
 #include <QString>
 #include <QStringList>
+#include <string>
 
 #ifndef KELVORA_EXPORT_CHECKS
 #error "the suite defines KELVORA_EXPORT_CHECKS (tests/fhir) and KELVORA_CARD_SCHEMA"
@@ -22,26 +23,31 @@ struct ExportCheck {
 
 inline ExportCheck checkExports(const QStringList& cardRecords, const QStringList& fhirBundles)
 {
-    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
-    if (node.isEmpty())
-        return {false, QStringLiteral("node introuvable : lancez scripts/install-deps.sh")};
-    QStringList arguments{QStringLiteral(KELVORA_EXPORT_CHECKS "/check.js"),
-                          QStringLiteral("--schema"), QStringLiteral(KELVORA_CARD_SCHEMA)};
-    if (!cardRecords.isEmpty())
-        arguments << QStringLiteral("--json") << cardRecords;
-    if (!fhirBundles.isEmpty())
-        arguments << QStringLiteral("--fhir") << fhirBundles;
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(node, arguments);
-    const bool finished = process.waitForFinished(120000);
+    // Debian's Node.js, also for the Windows build's tests under Wine.
+    const auto quoted = [](const QString& path) {
+        return shellQuote(hostPath(path.toStdWString()));
+    };
+    std::string command = "command -v node >/dev/null || { echo 'node introuvable : lancez "
+                          "scripts/install-deps.sh'; exit 127; }; node " +
+                          shellQuote(KELVORA_EXPORT_CHECKS "/check.js") + " --schema " +
+                          shellQuote(KELVORA_CARD_SCHEMA);
+    if (!cardRecords.isEmpty()) {
+        command += " --json";
+        for (const QString& file : cardRecords)
+            command += " " + quoted(file);
+    }
+    if (!fhirBundles.isEmpty()) {
+        command += " --fhir";
+        for (const QString& file : fhirBundles)
+            command += " " + quoted(file);
+    }
+    const CommandResult result = runHostCommand(command);
     ExportCheck check;
-    check.output = QString::fromUtf8(process.readAll());
+    check.output = QString::fromStdString(result.output);
     if (check.output.contains(QStringLiteral("Cannot find module")))
         check.output +=
             QStringLiteral("\nles validateurs manquent : lancez scripts/install-deps.sh");
-    check.passed =
-        finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    check.passed = result.exitCode == 0;
     return check;
 }
 

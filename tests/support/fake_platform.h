@@ -1,9 +1,9 @@
 // A platform and dialogs that record what the window asks of them, for component tests.
 #pragma once
 
-#include "platform/linux_platform.h"
 #include "platform/pcsc_look.h"
 #include "platform/platform.h"
+#include "platform/system_platform.h"
 #include "run/user_dialogs.h"
 
 #include <QCoreApplication>
@@ -97,7 +97,7 @@ public:
     // The real loader: the tests bind the stand-in library as the program does.
     std::unique_ptr<SharedLibrary> loadLibrary(const QString& path, QString& error) override
     {
-        return LinuxPlatform::openSharedObject(path, error);
+        return SystemPlatform::openSharedObject(path, error);
     }
     SystemFacts systemFacts() override
     {

@@ -2,9 +2,9 @@
 // the executables, with its scenario and call log in a temporary data folder.
 #pragma once
 
-#include "platform/linux_platform.h"
-#include "binding/apilec_library.h"
 #include "apilec/apilec_codes.h"
+#include "binding/apilec_library.h"
+#include "platform/system_platform.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,7 +18,7 @@ namespace kelvora::testing
 // The real loader: these tests bind the stand-in library as the program does.
 inline Platform& systemPlatform()
 {
-    static LinuxPlatform platform;
+    static SystemPlatform platform;
     return platform;
 }
 

@@ -6,9 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 namespace kelvora::testing
 {
@@ -19,10 +22,23 @@ class TempFolder
 public:
     TempFolder()
     {
+#ifdef _WIN32
+        // No mkdtemp: a random name, created only when nothing has it.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            const auto candidate =
+                std::filesystem::temp_directory_path() / ("kelvora-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate))
+                path_ = candidate;
+        }
+        if (path_.empty())
+            throw std::runtime_error("no temporary folder");
+#else
         std::string pattern = (std::filesystem::temp_directory_path() / "kelvora-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
+#endif
     }
     ~TempFolder()
     {
@@ -55,20 +71,32 @@ inline std::string shellQuote(const std::string& text)
 
 inline CommandResult runCommand(const std::string& command)
 {
+#ifdef _WIN32
+    const auto popen = ::_popen;
+    const auto pclose = ::_pclose;
+#else
+    const auto popen = ::popen;
+    const auto pclose = ::pclose;
+#endif
     struct Closer {
-        void operator()(std::FILE* f) const { ::pclose(f); }
+        int (*close)(std::FILE*);
+        void operator()(std::FILE* f) const { close(f); }
     };
     CommandResult result;
-    std::FILE* raw = ::popen((command + " 2>&1").c_str(), "r");
+    std::FILE* raw = popen((command + " 2>&1").c_str(), "r");
     if (raw == nullptr)
         return result;
-    std::unique_ptr<std::FILE, Closer> pipe(raw);
+    std::unique_ptr<std::FILE, Closer> pipe(raw, Closer{pclose});
     std::array<char, 4096> buffer{};
     std::size_t n = 0;
     while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
         result.output.append(buffer.data(), n);
-    const int status = ::pclose(pipe.release());
+    const int status = pclose(pipe.release());
+#ifdef _WIN32
+    result.exitCode = status;
+#else
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
     return result;
 }
 

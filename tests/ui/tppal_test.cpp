@@ -1,5 +1,6 @@
 // Start-up: the store opened with its key, the last check date, the initial display.
 #include "support/app_fixture.h"
+#include "support/host_command.h"
 #include "support/temp_folder.h"
 #include "ui/accessible_roles.h"
 #include "ui/first_frame_icon.h"
@@ -88,8 +89,9 @@ TEST_F(Startup, UnusableStoreEndsTheApplicationAndSaysWhy)
          [](Startup& t) {
              // Made by the shell without a key: SQLCipher 4 refuses an empty one.
              using kelvora::testing::shellQuote;
-             ASSERT_EQ(kelvora::testing::runCommand(
-                           "sqlcipher " + shellQuote(t.storePath().toStdString()) +
+             ASSERT_EQ(kelvora::testing::runHostCommand(
+                           "sqlcipher " +
+                           shellQuote(kelvora::testing::hostPath(t.storePath().toStdWString())) +
                            " 'CREATE TABLE configuration(id TEXT PRIMARY KEY, valeur TEXT)'")
                            .exitCode,
                        0);

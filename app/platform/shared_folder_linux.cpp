@@ -1,7 +1,6 @@
 #include "platform/shared_folder.h"
 
 #include <QFile>
-
 #include <cerrno>
 #include <unistd.h>
 
