@@ -67,7 +67,7 @@ echo "windows-deps: building into $prefix" >&2
 mkdir -p "$prefix"/{bin,lib,include}
 # The sources and build folders stay until the whole is complete: a build that was stopped
 # (CI's time limit, the machine) goes on from where it was at the next run.
-work="$cache/$key.work"
+work="${KELVORA_WINDOWS_WORK:-$cache/$key.work}"
 mkdir -p "$work"
 cd "$work"
 
@@ -175,9 +175,12 @@ build_libjpeg() {
 # The host's Qt (the same version) provides moc, rcc and uic.
 #  - tabletevent: Debian's source leaves out the non-free wintab headers;
 #  - sql, printsupport, concurrent, xml, dbus: modules the program does not use, nor the
-#    image formats beside SVG, the touch, Direct2D and VNC plugins, network information;
+#    image formats beside SVG, the touch and VNC plugins, network information (Direct2D
+#    stays: 6.4's Gui builds its DirectWrite font database only with it, which the windows
+#    plugin links);
 #  - openssl: TLS goes through Windows' own Schannel backend;
-#  - OpenGL stays dynamic, Qt's Windows default (the windows plugin needs it).
+#  - OpenGL stays dynamic, Qt's Windows default (the windows plugin needs it);
+#  - the libjpeg built above is the program's: Qt, without its JPEG plugin, never looks for it.
 build_qtbase() {
     fetch qt6-base
     cmake_cross qt6-base qtbase-build -DQT_HOST_PATH=/usr \
@@ -187,7 +190,8 @@ build_qtbase() {
         -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_dbus=OFF -DFEATURE_openssl=OFF \
         -DFEATURE_schannel=ON -DFEATURE_system_zlib=OFF -DFEATURE_icu=OFF \
         -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF -DFEATURE_tuiotouch=OFF \
-        -DFEATURE_direct2d=OFF -DFEATURE_vnc=OFF -DFEATURE_networklistmanager=OFF
+        -DFEATURE_direct2d=ON -DFEATURE_vnc=OFF -DFEATURE_networklistmanager=OFF \
+        -DCMAKE_DISABLE_FIND_PACKAGE_JPEG=ON
 }
 
 build_qtsvg() {

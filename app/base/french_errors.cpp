@@ -19,7 +19,9 @@ struct SystemError {
 // EEXIST comes from a name already taken where a folder or file was to be made.
 constexpr SystemError kSystemErrors[] = {
     {ENOSPC, FileProblem::DiskFull, "disque plein"},
+#ifdef EDQUOT // Windows' C library has no quotas
     {EDQUOT, FileProblem::DiskFull, "disque plein"},
+#endif
     {EACCES, FileProblem::AccessDenied, "accès refusé"},
     {EPERM, FileProblem::AccessDenied, "accès refusé"},
     {EROFS, FileProblem::AccessDenied, "disque en lecture seule"},

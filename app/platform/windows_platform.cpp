@@ -5,13 +5,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <vector>
+
+// windows.h first: the others expect its types.
+// clang-format off
+#include <windows.h>
 #include <objbase.h>
 #include <oleauto.h>
 #include <shellapi.h>
 #include <shlobj.h>
-#include <vector>
 #include <wbemidl.h>
-#include <windows.h>
+// clang-format on
 
 namespace kelvora
 {

@@ -21,7 +21,9 @@ TEST(SystemErrors, EachErrorHasItsProblemAndItsWords)
     };
     const Case cases[] = {
         {ENOSPC, FileProblem::DiskFull, "disque plein"},
+#ifdef EDQUOT
         {EDQUOT, FileProblem::DiskFull, "disque plein"},
+#endif
         {EACCES, FileProblem::AccessDenied, "accès refusé"},
         {EPERM, FileProblem::AccessDenied, "accès refusé"},
         {EROFS, FileProblem::AccessDenied, "disque en lecture seule"},
