@@ -2,9 +2,9 @@
 # Installs what is missing, builds with the sanitizers, runs every test, then once more the
 # tests whose output could follow the locale (label "locale") under a French one, the fuzz
 # targets, the whole suite on the other supported Debian release
-# (scripts/test-other-release.sh), and the Windows build's suite under Wine
-# (scripts/test-windows.sh). The Windows libraries, when not cached yet, are built from the
-# start at a low priority, beside the Linux steps.
+# (scripts/test-other-release.sh), and with KELVORA_WINDOWS=1 the Windows build's suite under
+# Wine (scripts/test-windows.sh), whose libraries, when not cached yet, are built from the start
+# at a low priority, beside the Linux steps.
 #   scripts/test.sh               everything above
 #   scripts/test.sh --once-here   build and run the suite once, on this machine only
 #                                 (what the other release's root runs)
@@ -26,7 +26,9 @@ step "dépendances" "$root/scripts/install-deps.sh"
 
 windows_deps_log="$(mktemp)"
 windows_deps=""
-if ! $once_here; then
+windows=false
+[[ "${KELVORA_WINDOWS:-0}" == 1 ]] && ! $once_here && windows=true
+if $windows; then
     # The Windows libraries take the processor only when the Linux steps leave it.
     setsid nice -n 19 "$root/scripts/windows-deps.sh" >"$windows_deps_log" 2>&1 &
     windows_deps=$!
@@ -80,6 +82,10 @@ wait_windows_deps() {
         return "$status"
     fi
 }
+if ! $windows; then
+    echo "== Windows : non lancé (KELVORA_WINDOWS=1 pour le lancer)"
+    exit 0
+fi
 step "Windows : bibliothèques (Debian, compilées pour Windows)" wait_windows_deps
 if $windows_ready; then
     step "Windows : construction et suite sous Wine" "$root/scripts/test-windows.sh"
