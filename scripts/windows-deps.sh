@@ -144,14 +144,14 @@ build_sqlcipher() {
     cp sqlite3.h "$prefix/include/sqlcipher/"
     mkdir -p "$prefix/lib/pkgconfig"
     cat >"$prefix/lib/pkgconfig/sqlcipher.pc" <<PC
-prefix=$prefix
+prefix=\${pcfiledir}/../..
 libdir=\${prefix}/lib
 includedir=\${prefix}/include
 Name: SQLCipher
 Description: SQL database engine with encryption
 Version: ${version[sqlcipher]%%-*}
 Libs: -L\${libdir} -lsqlcipher
-Cflags: -I\${includedir}/sqlcipher -DSQLITE_HAS_CODEC
+Cflags: -I\${includedir} -I\${includedir}/sqlcipher -DSQLITE_HAS_CODEC
 PC
     cd ..
 }

@@ -246,7 +246,8 @@ std::optional<Failure> WindowsPlatform::printDocument(const QString& path)
     if (::ShellExecuteExW(&request))
         return std::nullopt;
     const DWORD code = ::GetLastError();
-    if (code == ERROR_NO_ASSOCIATION)
+    // Wine says « bad executable » for a document whose kind has no program at all.
+    if (code == ERROR_NO_ASSOCIATION || code == ERROR_BAD_EXE_FORMAT)
         return Failure{QStringLiteral("aucun programme de ce poste ne sait imprimer ce document")};
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)
         return Failure{QStringLiteral("le document à imprimer est introuvable")};

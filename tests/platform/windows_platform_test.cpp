@@ -95,8 +95,9 @@ TEST(WindowsPlatform, SmartCardsAreAskedOfWinSCard)
     const kelvora::SmartCardLook look = platform.smartCardReaders();
     // The library and its four functions are there; whether a service runs depends on the machine.
     EXPECT_NE(look.service, kelvora::SmartCardLook::Service::NoLibrary);
-    if (look.service != kelvora::SmartCardLook::Service::Running)
+    if (look.service != kelvora::SmartCardLook::Service::Running) {
         EXPECT_TRUE(look.readers.empty());
+    }
 }
 
 TEST(WindowsPlatform, KeyDerivationRunsBelowNormalPriority)
@@ -121,21 +122,22 @@ TEST(WindowsPlatform, SharedFolderAccessReadsTheFolder)
             .contains(QLatin1String("C:\\ProgramData\\Talvix\\kelvoraps")));
 }
 
-// A file kind of the test's own in the user's classes: its « open » and « print » commands copy
-// the document beside it, so what the shell started is seen in the files.
+// A file kind of the test's own in the classes the shell reads (HKEY_CLASSES_ROOT: Wine does not
+// merge the user's own classes into it): its « open » and « print » commands copy the document
+// beside it, so what the shell started is seen in the files.
 class ShellVerbs : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        setValue(L"Software\\Classes\\.kelvoratest", L"KelvoraTest.Document");
+        setValue(L".kelvoratest", L"KelvoraTest.Document");
         for (const wchar_t* verb : {L"open", L"print"}) {
             const std::wstring target =
                 QDir::toNativeSeparators(
                     folder.filePath(QString::fromWCharArray(verb) + QStringLiteral(".txt")))
                     .toStdWString();
-            setValue(std::wstring(L"Software\\Classes\\KelvoraTest.Document\\shell\\") + verb +
+            setValue(std::wstring(L"KelvoraTest.Document\\shell\\") + verb +
                          L"\\command",
                      L"cmd.exe /c copy /y \"%1\" \"" + target + L"\"");
         }
@@ -146,12 +148,12 @@ protected:
     }
     void TearDown() override
     {
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\KelvoraTest.Document");
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\Classes\\.kelvoratest");
+        ::RegDeleteTreeW(HKEY_CLASSES_ROOT, L"KelvoraTest.Document");
+        ::RegDeleteTreeW(HKEY_CLASSES_ROOT, L".kelvoratest");
     }
     static void setValue(const std::wstring& key, const std::wstring& value)
     {
-        ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), nullptr, REG_SZ, value.c_str(),
+        ASSERT_EQ(::RegSetKeyValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, REG_SZ, value.c_str(),
                                     DWORD((value.size() + 1) * sizeof(wchar_t))),
                   ERROR_SUCCESS);
     }
