@@ -197,13 +197,22 @@ TEST(SqlCipherLibrary, AMissingOrForeignLibraryIsAnOpenErrorNamingIt)
         std::vector<std::string> files;
         const char* expected;
     };
-    for (const Case& c :
-         {Case{{"libkelvora-absente.so.9"}, "introuvable : libkelvora-absente.so.9"},
-          Case{{"libkelvora-absente.so.1", "libkelvora-absente.so.0"},
-               "introuvable : libkelvora-absente.so.1 (libkelvora-absente.so.1: cannot open shared "
-               "object file: No such file or directory), libkelvora-absente.so.0 ("},
-          Case{{"libm.so.6", "libkelvora-absente.so.0"},
-               "Fonction sqlite3_open_v2 absente de libm.so.6"}}) {
+#ifdef _WIN32
+    // The loader's own words follow each name; a system library stands for a foreign one.
+    const Case cases[] = {
+        {{"kelvora-absente.dll"}, "introuvable : kelvora-absente.dll (kelvora-absente.dll : "},
+        {{"kelvora-absente-1.dll", "kelvora-absente-0.dll"},
+         "introuvable : kelvora-absente-1.dll (kelvora-absente-1.dll : "},
+        {{"version.dll", "kelvora-absente-0.dll"}, "Fonction sqlite3_open_v2 absente de version.dll"}};
+#else
+    const Case cases[] = {
+        {{"libkelvora-absente.so.9"}, "introuvable : libkelvora-absente.so.9"},
+        {{"libkelvora-absente.so.1", "libkelvora-absente.so.0"},
+         "introuvable : libkelvora-absente.so.1 (libkelvora-absente.so.1: cannot open shared "
+         "object file: No such file or directory), libkelvora-absente.so.0 ("},
+        {{"libm.so.6", "libkelvora-absente.so.0"}, "Fonction sqlite3_open_v2 absente de libm.so.6"}};
+#endif
+    for (const Case& c : cases) {
         try {
             kelvora::store::loadSqlCipher(c.files);
             ADD_FAILURE() << c.files.front() << " loaded";
