@@ -24,11 +24,12 @@ step() { # NAME COMMAND...: runs it and says how long it took
 
 step "dépendances" "$root/scripts/install-deps.sh"
 
-windows_deps_log="$(mktemp)"
+windows_deps_log=""
 windows_deps=""
 windows=false
 [[ "${KELVORA_WINDOWS:-0}" == 1 ]] && ! $once_here && windows=true
 if $windows; then
+    windows_deps_log="$(mktemp)"
     # The Windows libraries take the processor only when the Linux steps leave it.
     setsid nice -n 19 "$root/scripts/windows-deps.sh" >"$windows_deps_log" 2>&1 &
     windows_deps=$!

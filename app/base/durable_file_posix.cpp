@@ -1,4 +1,5 @@
 #include "base/durable_file.h"
+#include "base/durable_file_native.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,41 +22,31 @@ namespace
 
 Failure failure(int error)
 {
-    return Failure::ofErrno(systemReason(error), error);
+    return failureOf(error);
 }
 
 } // namespace
 
-FileHandle::~FileHandle()
+namespace native
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+
+int closeDescriptor(int fd)
+{
+    return ::close(fd);
 }
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
+ssize_t writeDescriptor(int fd, const void* data, size_t size)
 {
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = other.release();
-    }
-    return *this;
+    return ::write(fd, data, size);
 }
 
-int FileHandle::release()
+int syncDescriptor(int fd)
 {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
+    // EINVAL: a device or a pipe, which have no disk to reach.
+    return ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
 }
 
-std::optional<Failure> FileHandle::close()
-{
-    const int fd = release();
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR)
-        return failure(errno);
-    return std::nullopt;
-}
+} // namespace native
 
 std::optional<Failure> createOrEmpty(const QString& path, FileHandle& file)
 {
@@ -64,40 +55,6 @@ std::optional<Failure> createOrEmpty(const QString& path, FileHandle& file)
     if (fd < 0)
         return failure(errno);
     file = FileHandle(fd);
-    return std::nullopt;
-}
-
-namespace
-{
-
-// Writes all of `bytes`, going on after a short write or an interruption.
-std::optional<Failure> writeAll(int fd, QByteArrayView bytes, WriteFunction write)
-{
-    const char* data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, data, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return failure(errno);
-        }
-        if (n == 0)
-            return failure(ENOSPC);
-        data += n;
-        left -= n;
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-std::optional<Failure> writeAndSync(int fd, QByteArrayView bytes, WriteFunction write)
-{
-    if (auto why = writeAll(fd, bytes, write != nullptr ? write : ::write))
-        return why;
-    if (::fsync(fd) != 0 && errno != EINVAL)
-        return failure(errno);
     return std::nullopt;
 }
 

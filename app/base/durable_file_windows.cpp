@@ -1,6 +1,7 @@
 // Durable files on Windows: the C library's descriptors in binary mode, FlushFileBuffers through
 // _commit, and MoveFileEx to put a finished file in place.
 #include "base/durable_file.h"
+#include "base/durable_file_native.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,7 +20,7 @@ namespace
 
 Failure failure(int error)
 {
-    return Failure::ofErrno(systemReason(error), error);
+    return failureOf(error);
 }
 
 // The errno a Windows error code stands for, so the one French table says it.
@@ -43,13 +44,6 @@ int errnoOf(DWORD code)
     }
 }
 
-ssize_t writeDescriptor(int fd, const void* data, size_t size)
-{
-    // _write takes an unsigned int; larger writes go in parts through writeAll.
-    const unsigned part = size > 0x40000000u ? 0x40000000u : unsigned(size);
-    return ::_write(fd, data, part);
-}
-
 std::wstring nativeName(const QString& path)
 {
     return QDir::toNativeSeparators(path).toStdWString();
@@ -57,36 +51,28 @@ std::wstring nativeName(const QString& path)
 
 } // namespace
 
-FileHandle::~FileHandle()
+namespace native
 {
-    if (fd_ >= 0)
-        ::_close(fd_);
+
+int closeDescriptor(int fd)
+{
+    return ::_close(fd);
 }
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
+ssize_t writeDescriptor(int fd, const void* data, size_t size)
 {
-    if (this != &other) {
-        if (fd_ >= 0)
-            ::_close(fd_);
-        fd_ = other.release();
-    }
-    return *this;
+    // _write takes an unsigned int; larger writes go in parts through writeAll.
+    const unsigned part = size > 0x40000000u ? 0x40000000u : unsigned(size);
+    return ::_write(fd, data, part);
 }
 
-int FileHandle::release()
+int syncDescriptor(int fd)
 {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
+    // A console or a pipe cannot be flushed to a disk; that is no failure.
+    return ::_commit(fd) != 0 && errno != EBADF && errno != EINVAL ? errno : 0;
 }
 
-std::optional<Failure> FileHandle::close()
-{
-    const int fd = release();
-    if (fd >= 0 && ::_close(fd) != 0)
-        return failure(errno);
-    return std::nullopt;
-}
+} // namespace native
 
 std::optional<Failure> createOrEmpty(const QString& path, FileHandle& file)
 {
@@ -97,37 +83,6 @@ std::optional<Failure> createOrEmpty(const QString& path, FileHandle& file)
     if (fd < 0)
         return failure(errno);
     file = FileHandle(fd);
-    return std::nullopt;
-}
-
-namespace
-{
-
-std::optional<Failure> writeAll(int fd, QByteArrayView bytes, WriteFunction write)
-{
-    const char* data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = write(fd, data, size_t(left));
-        if (n < 0)
-            return failure(errno);
-        if (n == 0)
-            return failure(ENOSPC);
-        data += n;
-        left -= n;
-    }
-    return std::nullopt;
-}
-
-} // namespace
-
-std::optional<Failure> writeAndSync(int fd, QByteArrayView bytes, WriteFunction write)
-{
-    if (auto why = writeAll(fd, bytes, write != nullptr ? write : writeDescriptor))
-        return why;
-    // A console or a pipe cannot be flushed to a disk; that is no failure.
-    if (::_commit(fd) != 0 && errno != EBADF && errno != EINVAL)
-        return failure(errno);
     return std::nullopt;
 }
 
